@@ -1,0 +1,84 @@
+#include "control/map_model.h"
+
+#include <algorithm>
+
+#include "editor/hex_view.h"
+#include "kit/boxes.h"
+#include "kit/font.h"
+#include "kit/modal_loop.h"
+#include "kit/resources.h"
+
+HexMap hexMap;
+std::int16_t mapSize = 1;
+std::int16_t mapWidth = 16;
+std::int16_t mapHeight = 17;
+ViewOrigin viewOrigin;
+Brush brush;
+std::string mapDescription(DescriptionLength, ' ');
+std::int16_t quitRequested = False;
+
+bool sizeDimensions(int code, std::int16_t& width, std::int16_t& height) {
+    if (code < 1 || code > 4) return false;
+    width = (code == 2 || code == 4) ? 32 : 16;
+    height = (code >= 3) ? 34 : 17;
+    return true;
+}
+
+void setMapSize(std::int16_t code) {
+    if (sizeDimensions(code, mapWidth, mapHeight)) mapSize = code;
+}
+
+void resetEditingState() {
+    hexMap = HexMap{};
+    mapSize = 1;
+    mapWidth = 16;
+    mapHeight = 17;
+    viewOrigin = ViewOrigin{};
+    brush = Brush{};
+    mapDescription.assign(DescriptionLength, ' ');
+    quitRequested = False;
+}
+
+std::int16_t makeCellCode(std::int16_t terrain, std::int16_t level) {
+    return static_cast<std::int16_t>(terrain * 10 + level);
+}
+
+// Rounded down, as the program decodes every code, damaged ones included.
+std::int16_t terrainOf(std::int16_t code) {
+    int q = code / 10;
+    if (code % 10 < 0) --q;
+    return static_cast<std::int16_t>(q);
+}
+
+std::int16_t levelOf(std::int16_t code) {
+    int r = code % 10;
+    if (r < 0) r += 10;
+    return static_cast<std::int16_t>(r);
+}
+
+std::string fitDescription(std::string text) {
+    text.resize(DescriptionLength, ' ');
+    return text;
+}
+
+void drawDescription() {
+    std::string text = mapDescription;
+    drawText(93, 192, -1, text);
+    mapDescription = text;
+}
+
+void clearMap(std::int16_t ask) {
+    std::int16_t confirmed = True;
+    if (ask) {
+        showBox(BoxCmap, True);
+        confirmed = askConfirmation(buffers.eraseButtons);
+    }
+    if (confirmed) {
+        for (int row = 1; row <= std::min<int>(mapHeight, GridRows); ++row)
+            for (int column = 1; column <= std::min<int>(mapWidth, GridColumns); ++column) hexMap.at(column, row) = ClearedCell;
+        viewOrigin = ViewOrigin{};
+        mapDescription.assign(DescriptionLength, ' ');
+    }
+    redrawView();
+    drawDescription();
+}

@@ -1,0 +1,138 @@
+#include "control/program_flow.h"
+
+#include <string>
+
+#include "control/map_model.h"
+#include "editor/edit_loop.h"
+#include "editor/hex_view.h"
+#include "kit/boxes.h"
+#include "kit/frame.h"
+#include "kit/modal_loop.h"
+#include "kit/resource_file.h"
+#include "kit/resources.h"
+#include "platform/files.h"
+#include "platform/mouse.h"
+#include "platform/pc.h"
+#include "platform/probes.h"
+#include "platform/screen.h"
+#include "storage/map_index.h"
+
+std::int16_t filesPresent = True;
+std::int16_t mouseMissing = False;
+std::int16_t vgaMissing = False;
+std::int16_t titleQuit = False;
+
+void resetProgramFlags() {
+    filesPresent = True;
+    mouseMissing = vgaMissing = titleQuit = False;
+}
+
+void checkRequiredFiles() {
+    filesPresent = True;
+    if (!fileExists("files.lst")) {
+        filesPresent = False;
+        return;
+    }
+    auto list = readWholeFile("files.lst");
+    if (!list) {
+        filesPresent = False;
+        return;
+    }
+    std::string text(list->begin(), list->end());
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string name = text.substr(pos, end - pos);
+        pos = end + 1;
+        // blanks around a name and blank lines carry no meaning
+        auto first = name.find_first_not_of(" \t\r");
+        if (first == std::string::npos) continue;
+        name = name.substr(first, name.find_last_not_of(" \t\r") - first + 1);
+        if (!fileExists(name)) {
+            printText(name);
+            tabTo(20);
+            printLine("is not in the directory!!!!");
+            filesPresent = False;
+        }
+    }
+}
+
+void showTitleScreen() {
+    mouseHide();
+    loadScreenPicture("kvmatitl.gra");
+    mouseShow();
+    for (;;) {
+        // Closing the window on the title is the quit strip.
+        if (takeCloseRequest()) {
+            titleQuit = True;
+            return;
+        }
+        Click click;
+        if (!pollClick(click)) continue;
+        if (click.y >= 184 && click.y <= 199 && click.x >= 0 && click.x <= 63) return;
+        if (click.y >= 184 && click.y <= 199 && click.x >= 256 && click.x <= 319) {
+            titleQuit = True;
+            return;
+        }
+    }
+}
+
+std::int16_t confirmQuit() {
+    showBox(BoxExitp, True);
+    std::int16_t answer = askConfirmation(buffers.eraseButtons);
+    takeCloseRequest();  // a close while the box asked is answered by the box
+    return answer;
+}
+
+void runProgram() {
+    if (!filesPresent) {
+        printLine("");
+        printLine("One or more of the above files is missing.  Please check the archive for");
+        printLine("for the missing files, place them into the directory, and try again.");
+        return;
+    }
+    mouseMissing = mouseReset() == 0 ? True : False;
+    vgaMissing = vgaPresent() == 0 ? True : False;
+    if (mouseMissing || vgaMissing) {
+        clearScreen();
+        if (mouseMissing) {
+            printLine("A Microsoft or Compatable mouse driver must be loaded before running");
+            printLine("this program.");
+        }
+        if (vgaMissing) {
+            printLine("A VGA/MCGA graphics card and monitor must be present before running this");
+            printLine("program.");
+        }
+        return;
+    }
+    setGraphicsMode();
+    printLine("Loading Data.....");
+    loadResources();
+    showTitleScreen();
+    if (titleQuit) {
+        mouseHide();
+        setTextMode();
+        return;
+    }
+    mouseHide();
+    clearScreen();
+    mouseShow();
+    openIndex();
+    clearMap(False);
+    mouseHide();
+    putBlock(280, 0, buffers.editPanelImage);
+    mouseShow();
+    drawTerrainPreviews(brush.level);
+    setHighlight(TerrainButton, 5, 1);
+    drawFrame();
+    redrawView();
+    while (!quitRequested) {
+        runEditLoop();
+        quitRequested = confirmQuit();
+        if (!quitRequested) redrawView();
+    }
+    closeIndex();
+    mouseHide();
+    setTextMode();
+}

@@ -1,0 +1,69 @@
+#include "editor/minimap.h"
+
+#include <vector>
+
+#include "control/map_model.h"
+#include "editor/hex_view.h"
+#include "kit/frame.h"
+#include "kit/modal_loop.h"
+#include "kit/resource_file.h"
+#include "kit/resources.h"
+#include "platform/mouse.h"
+#include "platform/program_error.h"
+#include "platform/screen.h"
+
+bool minimapLayout(int sizeCode, int& columns, int& rows, int& x0, int& y0) {
+    if (sizeCode < 1 || sizeCode > 4) return false;
+    bool wide = sizeCode == 2 || sizeCode == 4, tall = sizeCode >= 3;
+    columns = wide ? 32 : 16;
+    rows = tall ? 34 : 17;
+    x0 = 73 + 35 - (wide ? 32 : 0);
+    y0 = 4 + 35 - (tall ? 32 : 0);
+    return true;
+}
+
+namespace {
+
+// The plaque picture, or a plain plaque when the file cannot be read.
+bool loadPlaque(const char* name, std::vector<std::int16_t>& buffer) {
+    try {
+        loadResource(name, buffer);
+        return true;
+    } catch (const ProgramError&) {
+        return false;
+    }
+}
+
+int blockColour(CellCode code) {
+    int terrain = terrainOf(code), level = levelOf(code);
+    if (terrain < 1 || terrain > 5 || level < 0 || level > 6) return 0;  // no colour for a damaged cell
+    return buffers.minimapColours[(terrain - 1) * 7 + level] & 0xFF;
+}
+
+}  // namespace
+
+void showMinimap(std::int16_t sizeCode) {
+    std::vector<std::int16_t> plaque(2683, 0);
+    mouseHide();
+    if (loadPlaque("mapplaq2.box", plaque)) putBlock(73, 146, plaque);
+    else fillBox(73, 146, 206, 185, 0);
+    if (loadPlaque("mapplaq1.box", plaque)) {
+        for (int y : {106, 67, 28, 6, 4}) putBlock(73, y, plaque);
+    } else {
+        fillBox(73, 4, 206, 145, 0);
+    }
+    int columns, rows, x0, y0;
+    if (minimapLayout(sizeCode, columns, rows, x0, y0)) {
+        for (int row = 1; row <= rows; ++row)
+            for (int col = 1; col <= columns; ++col) {
+                int x = x0 + 4 * (col - 1);
+                int y = y0 + 4 * (row - 1) + (col % 2 == 0 ? 2 : 0);
+                fillBox(x, y, x + 3, y + 3, blockColour(hexMap.at(col, row)));
+            }
+    }
+    waitForAcknowledge();
+    fillBox(73, 6, 206, 185, 0);
+    mouseShow();
+    redrawView();
+    drawFrame();
+}

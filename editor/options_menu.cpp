@@ -1,0 +1,92 @@
+#include "editor/options_menu.h"
+
+#include <string>
+
+#include "control/map_model.h"
+#include "editor/edit_loop.h"
+#include "editor/hex_view.h"
+#include "editor/minimap.h"
+#include "kit/CHKBTPRSN.h"
+#include "kit/boxes.h"
+#include "kit/frame.h"
+#include "kit/modal_loop.h"
+#include "kit/resources.h"
+#include "platform/mouse.h"
+#include "platform/pc.h"
+#include "platform/screen.h"
+#include "storage/description_entry.h"
+#include "storage/map_browser.h"
+
+namespace {
+
+enum OptionsButton {
+    EditDescription = 1, Resize = 2, ClearMap = 3, LoadMap = 4, SaveMap = 5,
+    Credits = 6, Minimap = 7, BackToEditing = 8, Quit = 9,
+};
+
+}  // namespace
+
+void openOptionsPanel() {
+    mouseHide();
+    fillBox(280, 0, 319, 199, 0);
+    putBlock(280, 0, buffers.optionsPanelImage);
+    mouseShow();
+}
+
+void runOptionsMenu() {
+    bool open = true;
+    while (open) {
+        int button;
+        // Closing the window quits through the same confirmation as the quit button.
+        if (takeCloseRequest()) {
+            button = Quit;
+        } else {
+            Click click;
+            if (!pollClick(click)) continue;
+            button = hitTestButton(buffers.otherButtons, click.x, click.y);
+        }
+        switch (button) {
+            case EditDescription: {
+                std::string text = mapDescription;
+                editDescription(text);
+                mapDescription = fitDescription(text);
+                drawDescription();
+                break;
+            }
+            case Resize: runResize(); break;
+            case ClearMap: clearMap(True); break;
+            case LoadMap: runMapBrowser(BrowserLoad); break;
+            case SaveMap: runMapBrowser(BrowserSave); break;
+            case Credits: showCredits(); break;
+            case Minimap: showMinimap(mapSize); break;
+            case BackToEditing: open = false; break;
+            case Quit:
+                quitRequested = True;
+                open = false;
+                break;
+            default: break;
+        }
+    }
+    mouseHide();
+    putBlock(280, 0, buffers.editPanelImage);
+    mouseShow();
+    drawTerrainPreviews(brush.level);
+    mouseSetLimits(0, 0, 639, 199);
+}
+
+void runResize() {
+    showBox(BoxRzmap, True);
+    std::int16_t button = waitForButton(buffers.sizemapButtons, 1, 5);
+    if (button <= 4) {
+        setMapSize(button);
+        clearMap(False);
+    }
+    redrawView();
+    drawFrame();
+}
+
+void showCredits() {
+    showBox(BoxCredits, False);
+    waitForAcknowledge();
+    redrawView();
+}

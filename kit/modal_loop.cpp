@@ -1,0 +1,19 @@
+#include "kit/modal_loop.h"
+
+#include "platform/mouse.h"
+
+std::int16_t waitForButton(ButtonTable table, int first, int last) {
+    for (;;) {
+        Click click;
+        if (!pollClick(click)) continue;
+        std::int16_t button = hitTestButton(table, click.x, click.y);
+        if (button >= first && button <= last) return button;
+    }
+}
+
+std::int16_t askConfirmation(ButtonTable table) { return waitForButton(table, 1, 2) == 1 ? -1 : 0; }
+
+void waitForAcknowledge() {
+    while (!pollPress()) {
+    }
+}

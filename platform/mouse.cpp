@@ -1,0 +1,68 @@
+// The emulated Microsoft-compatible mouse driver.
+#include "platform/mouse.h"
+
+#include <algorithm>
+
+#include "platform/backend.h"
+#include "platform/pc.h"
+
+std::int16_t mouseReset() {
+    if (!backendMousePresent()) return 0;
+    MouseDriver& m = pc.mouse;
+    m.minX = 0; m.maxX = 639; m.minY = 0; m.maxY = 199;
+    m.presses = {};
+    m.showLevel = -1;  // the reset leaves the pointer hidden
+    return 3;
+}
+
+void mouseShow() {
+    if (pc.mouse.showLevel < 0) ++pc.mouse.showLevel;
+}
+
+void mouseHide() { --pc.mouse.showLevel; }
+
+void mousePosition(std::int16_t& x, std::int16_t& y) {
+    backendPump();
+    x = pc.mouse.x;
+    y = pc.mouse.y;
+}
+
+void mousePresses(std::int16_t& left, std::int16_t& middle, std::int16_t& right) {
+    backendPump();
+    auto& p = pc.mouse.presses;
+    left = p[LeftButton];
+    right = p[RightButton];
+    middle = p[MiddleButton];
+    p = {};
+    if (left == 0 && right == 0 && middle == 0) backendIdle(PollKind::Mouse);
+}
+
+void mouseSetLimits(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {
+    MouseDriver& m = pc.mouse;
+    m.minX = std::min(x1, x2); m.maxX = std::max(x1, x2);
+    m.minY = std::min(y1, y2); m.maxY = std::max(y1, y2);
+    m.x = std::clamp(m.x, m.minX, m.maxX);
+    m.y = std::clamp(m.y, m.minY, m.maxY);
+}
+
+std::int16_t pixelX(std::int16_t driverX) {
+    int x = driverX;
+    int q = x >= 0 ? x / 2 : -((-x + 1) / 2);  // rounded down
+    if ((x & 1) && (q & 1)) ++q;              // a half goes to the even neighbour
+    return static_cast<std::int16_t>(q);
+}
+
+bool pollClick(Click& click) {
+    if (!pollPress()) return false;
+    std::int16_t x, y;
+    mousePosition(x, y);
+    click.x = pixelX(x);
+    click.y = y;
+    return true;
+}
+
+bool pollPress() {
+    std::int16_t left, middle, right;
+    mousePresses(left, middle, right);
+    return left != 0 || right != 0;
+}

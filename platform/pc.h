@@ -1,0 +1,58 @@
+// The emulated PC: frame buffer, palette, display mode, text screen, mouse
+// driver and keyboard buffer. The services in this folder work on it; a backend
+// feeds it input and shows it. Nothing above platform/ touches it directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+constexpr int ScreenWidth = 320;
+constexpr int ScreenHeight = 200;
+constexpr int ScreenBytes = ScreenWidth * ScreenHeight;
+
+enum MouseButton { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
+
+struct MouseDriver {
+    std::int16_t x = 320, y = 100;          // driver units: x 0..639, y 0..199
+    std::int16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
+    std::array<std::int16_t, 3> presses{};  // by MouseButton
+    int showLevel = -1;                     // visible at 0, as the driver counts
+};
+
+struct Pc {
+    std::array<std::uint8_t, ScreenBytes> screen{};
+    std::array<std::uint8_t, 256 * 3> palette{};  // 6-bit red, green, blue
+    bool graphicsMode = false;
+    bool screenChanged = true;                    // a backend presents only a changed screen
+
+    // text output: the line being built and the 1-based column of the next character
+    std::string textLine;
+    int textColumn = 1;
+    int cellRow = 0, cellColumn = 0;              // 8 x 8 text cells in graphics mode
+
+    MouseDriver mouse;
+    std::deque<std::uint8_t> keys;                // an extended key is 0 then its scan code
+    std::uint32_t eventSerial = 0;                // counts input events delivered
+    std::uint32_t keyPolls = 0;                   // counts polls of the keyboard
+    bool closeRequested = false;                  // the window was closed from outside
+};
+
+extern Pc pc;
+
+// Resets the whole machine to its power-on state (tests use it between cases).
+void resetPc();
+
+// Input delivered by a backend. Each counts as one event.
+void driverMoveTo(int x, int y);
+void driverPress(MouseButton button);
+void keyboardPush(std::uint8_t byte);
+void requestClose();
+
+// True once when the window has been closed from outside since the last call.
+bool takeCloseRequest();
+bool closeRequestPending();
+
+bool pointerVisible();
+void markScreenChanged();

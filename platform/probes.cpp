@@ -1,0 +1,58 @@
+#include "platform/probes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "platform/backend.h"
+
+std::int16_t vgaPresent() { return backendDisplayPresent() ? -1 : 0; }
+
+namespace {
+
+std::string lowerCase(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+}  // namespace
+
+std::string resolveFileName(std::string_view name) {
+    std::string path(name);
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) == 0) return path;
+    auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string wanted = lowerCase(base);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return path;
+    std::vector<std::string> matches;
+    while (dirent* entry = ::readdir(dir)) {
+        if (lowerCase(entry->d_name) == wanted) matches.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    if (matches.empty()) return path;
+    std::sort(matches.begin(), matches.end());  // the same choice on every run
+    return slash == std::string::npos ? matches.front() : path.substr(0, slash + 1) + matches.front();
+}
+
+std::int16_t fileExists(std::string_view name) {
+    auto end = name.find('\0');
+    if (end != std::string_view::npos) name = name.substr(0, end);
+    if (name.size() > 79) name = name.substr(0, 79);
+    if (name.empty()) return 0;
+    std::string path = resolveFileName(name);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat st {};
+    bool regular = ::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+    ::close(fd);
+    return regular ? -1 : 0;
+}

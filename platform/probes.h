@@ -1,0 +1,18 @@
+// Device and file probes, answering with the program's truth values (-1 / 0),
+// and the name matching that lets DOS-era upper-case copies of files be found.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+std::int16_t vgaPresent();
+
+// -1 when the file can be opened for reading (a directory cannot), else 0.
+// Names are cut at the first 0 byte and to 79 bytes. Never creates anything.
+std::int16_t fileExists(std::string_view name);
+
+// The name to open for a file the program asks for in lower case: the name
+// itself when it exists, else an entry of the same folder that differs only in
+// letter case, else the name unchanged.
+std::string resolveFileName(std::string_view name);

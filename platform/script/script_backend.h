@@ -1,0 +1,19 @@
+// The script backend: input from a script, screenshots to PNG files, the text
+// screen to standard output. No window.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "platform/script_language.h"
+
+struct ScriptSettings {
+    bool mousePresent = true;
+    bool displayPresent = true;
+};
+
+void startScript(std::vector<ScriptCommand> commands, ScriptSettings settings);
+// Commands not carried out because the program ended first.
+std::size_t scriptCommandsLeft();
+// The line of the first command not carried out.
+int scriptNextLine();

@@ -1,0 +1,29 @@
+// The script language of the headless runner: one command per line, '#' starts
+// a comment, blank lines are skipped. Coordinates are screen pixels unless said.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ScriptOp { Click, RightClick, MiddleClick, Mouse, Press, Type, Key, Shot };
+
+struct ScriptCommand {
+    ScriptOp op = ScriptOp::Click;
+    int line = 0;
+    int x = 0, y = 0;                // click, mouse
+    int button = 0;                  // press: MouseButton
+    std::vector<std::uint8_t> keys;  // type, key: bytes for the key buffer
+    std::string file;                // shot
+};
+
+struct ScriptError : std::runtime_error {
+    int line;
+    ScriptError(int lineNumber, const std::string& message)
+        : std::runtime_error("line " + std::to_string(lineNumber) + ": " + message), line(lineNumber) {}
+};
+
+// Parses a whole script; throws ScriptError naming the first malformed line.
+std::vector<ScriptCommand> parseScript(std::string_view text);

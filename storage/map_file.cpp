@@ -1,0 +1,153 @@
+#include "storage/map_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "kit/number_reader.h"
+#include "platform/files.h"
+#include "platform/probes.h"
+#include "storage/map_index.h"
+
+std::string mapFileName(std::int16_t n) { return "map" + std::to_string(n) + ".dat"; }
+
+std::int16_t mapFileExists(std::int16_t n) { return fileExists(mapFileName(n)); }
+
+namespace {
+
+// Sign character (blank or '-'), digits, one blank.
+void appendNumber(std::string& out, int value) {
+    out += value < 0 ? '-' : ' ';
+    out += std::to_string(value < 0 ? -value : value);
+    out += ' ';
+}
+
+// Blanks up to the next print zone of 14 characters (always at least one).
+void padToZone(std::string& line) {
+    do line += ' ';
+    while (line.size() % 14 != 0);
+}
+
+}  // namespace
+
+std::string formatMapFile(std::int16_t width, std::int16_t height, std::int16_t sizeCode, const HexMap& map) {
+    std::string line;
+    appendNumber(line, width);
+    padToZone(line);
+    appendNumber(line, height);
+    padToZone(line);
+    appendNumber(line, sizeCode);
+    std::string out = line + "\r\n";
+    out.reserve(out.size() + static_cast<std::size_t>(width) * height * 6);
+    for (int row = 1; row <= height; ++row)
+        for (int col = 1; col <= width; ++col) {
+            appendNumber(out, map.at(col, row));
+            out += "\r\n";
+        }
+    return out;
+}
+
+bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image) {
+    NumberReader reader{text};
+    std::int32_t header[3];
+    for (auto& v : header)
+        if (readNumber(reader, v) != NumberRead::Ok) return false;
+    std::int16_t width, height;
+    if (!sizeDimensions(header[2], width, height) || header[0] != width || header[1] != height) return false;
+    image.width = width;
+    image.height = height;
+    image.sizeCode = static_cast<std::int16_t>(header[2]);
+    image.cells.assign(static_cast<std::size_t>(width) * height, 0);
+    for (auto& cell : image.cells) {
+        std::int32_t v;
+        if (readNumber(reader, v) != NumberRead::Ok || v < -32768 || v > 32767) return false;
+        cell = static_cast<CellCode>(v);
+    }
+    return true;
+}
+
+namespace {
+
+MapFileResult failureOf(int error) {
+    return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? MapFileResult::DiskFull
+                                                                  : MapFileResult::NotWritable;
+}
+
+// Writes the text to a fresh file beside the target, flushes it to the disk and
+// renames it over the target, so that the old map survives any failure.
+MapFileResult replaceFile(const std::string& target, const std::string& text) {
+    std::string temp = target + ".new";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return failureOf(errno);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return failureOf(error);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return failureOf(error);
+    }
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(temp.c_str());
+        return failureOf(error);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temp.c_str());
+        return failureOf(error);
+    }
+    return MapFileResult::Ok;
+}
+
+}  // namespace
+
+MapFileResult saveMap(std::int16_t n) {
+    // The name written stays lower case, even when an upper-case copy exists.
+    MapFileResult result = replaceFile(mapFileName(n), formatMapFile(mapWidth, mapHeight, mapSize, hexMap));
+    if (result != MapFileResult::Ok) return result;
+    return writeIndexRecord(n, mapDescription) ? MapFileResult::Ok : MapFileResult::IndexFailed;
+}
+
+MapFileResult loadMap(std::int16_t n) {
+    auto text = readWholeFile(mapFileName(n));
+    if (!text) return MapFileResult::Missing;
+    MapImage image;
+    if (!parseMapFile(*text, image)) return MapFileResult::Damaged;
+    mapWidth = image.width;
+    mapHeight = image.height;
+    mapSize = image.sizeCode;
+    for (int row = 1; row <= image.height; ++row)
+        for (int col = 1; col <= image.width; ++col)
+            hexMap.at(col, row) = image.cells[static_cast<std::size_t>(row - 1) * image.width + (col - 1)];
+    // A record past the end of the index, or zeros written elsewhere, show as blanks.
+    mapDescription = readIndexRecord(n);
+    for (char& c : mapDescription)
+        if (c == '\0') c = ' ';
+    return MapFileResult::Ok;
+}
+
+std::string mapFileMessage(MapFileResult result) {
+    switch (result) {
+        case MapFileResult::Ok: return "";
+        case MapFileResult::Missing: return "file not present!";
+        case MapFileResult::Damaged: return "map file is damaged!    map not loaded.";
+        case MapFileResult::DiskFull: return "disk full!              map not saved.";
+        case MapFileResult::NotWritable: return "cannot write the file!  map not saved.";
+        case MapFileResult::IndexFailed: return "map saved, but its name could not be written.";
+    }
+    return "";
+}

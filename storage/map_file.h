@@ -1,0 +1,34 @@
+// Map files "map" + N + ".dat": width, height and size code, then one cell code
+// per line in row order, every line ending in CR LF.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "control/map_model.h"
+
+enum class MapFileResult { Ok, Missing, Damaged, DiskFull, NotWritable, IndexFailed };
+
+std::string mapFileName(std::int16_t n);
+std::int16_t mapFileExists(std::int16_t n);
+
+// The text of a map file for the given map (exactly what the writer produces).
+std::string formatMapFile(std::int16_t width, std::int16_t height, std::int16_t sizeCode, const HexMap& map);
+
+// A map read from a file's text: all or nothing.
+struct MapImage {
+    std::int16_t width = 0, height = 0, sizeCode = 0;
+    std::vector<CellCode> cells;  // width * height in row order
+};
+// False when the text is not a whole, sound map of one of the four sizes.
+bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image);
+
+// Writes the map completely beside the old file and only then replaces it;
+// then writes record n of the index with the description.
+MapFileResult saveMap(std::int16_t n);
+// Reads the whole file first; on any failure nothing in memory changes.
+MapFileResult loadMap(std::int16_t n);
+
+// The user's words for a failure, in the font's characters.
+std::string mapFileMessage(MapFileResult result);
