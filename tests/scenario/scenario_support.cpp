@@ -1,0 +1,104 @@
+#include "scenario_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "kit/CHKBTPRSN.h"
+#include "kit/resource_file.h"
+#include "platform/little_endian.h"
+
+namespace scenario {
+
+fs::path dataDir() { return fs::path(KV_SOURCE_DIR) / "data"; }
+
+Scratch::Scratch() {
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path p = fs::temp_directory_path() / ("kvscenario-" + std::to_string(rd()));
+        if (fs::create_directory(p)) {
+            dir = p;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a scratch folder");
+}
+
+Scratch::~Scratch() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+void Scratch::copyData() const {
+    for (const auto& entry : fs::directory_iterator(dataDir()))
+        if (entry.is_regular_file()) fs::copy_file(entry.path(), dir / entry.path().filename());
+}
+
+void Scratch::write(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(dir / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string Scratch::read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool Scratch::exists(const std::string& name) const { return fs::exists(dir / name); }
+
+namespace {
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+RunResult Scratch::run(const std::string& script, const std::string& switches) const {
+    write("test.script", script);
+    std::string command = "cd '" + dir.string() + "' && '" KV_HEADLESS "' " + switches +
+                          " test.script > run.out 2> run.err";
+    RunResult result;
+    int raw = std::system(command.c_str());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.out = slurp(dir / "run.out");
+    result.err = slurp(dir / "run.err");
+    return result;
+}
+
+IndexedPicture Scratch::shot(const std::string& name) const { return readIndexedPng((dir / name).string()); }
+
+std::vector<std::int16_t> buttonTable(const std::string& file) {
+    std::string bytes = slurp(dataDir() / file);
+    std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+    auto header = parseResourceHeader(raw);
+    if (!header) throw std::runtime_error("no header in " + file);
+    std::vector<std::int16_t> table(header->length / 2);
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<std::int16_t>(readWordLE(&raw[ResourceHeaderBytes + 2 * i]));
+    return table;
+}
+
+std::pair<int, int> buttonCentre(const std::vector<std::int16_t>& table, int i) {
+    ButtonTable t(table);
+    return {(buttonLeft(t, i) + buttonRight(t, i)) / 2, (buttonTop(t, i) + buttonBottom(t, i)) / 2};
+}
+
+std::string clickButton(const std::string& file, int i) {
+    auto [x, y] = buttonCentre(buttonTable(file), i);
+    return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+
+std::string enterEditor() { return "click 10 190\n"; }
+
+}  // namespace scenario
