@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -12,6 +13,7 @@
 #include "kit/CHKBTPRSN.h"
 #include "kit/resource_file.h"
 #include "platform/little_endian.h"
+#include "storage/map_file.h"
 
 namespace scenario {
 
@@ -100,5 +102,65 @@ std::string clickButton(const std::string& file, int i) {
 }
 
 std::string enterEditor() { return "click 10 190\n"; }
+
+std::vector<std::int16_t> resourceWords(const std::string& file) {
+    std::string bytes = slurp(dataDir() / file);
+    std::vector<std::uint8_t> raw(bytes.begin(), bytes.end());
+    auto header = parseResourceHeader(raw);
+    if (!header) throw std::runtime_error("no header in " + file);
+    std::vector<std::int16_t> words((header->length + 1) / 2, 0);
+    for (std::size_t i = 0; i < header->length && ResourceHeaderBytes + i < raw.size(); ++i)
+        words[i / 2] = static_cast<std::int16_t>(words[i / 2] | (raw[ResourceHeaderBytes + i] << (8 * (i % 2))));
+    return words;
+}
+
+bool showsBlock(const IndexedPicture& shot, int x, int y, const std::vector<std::int16_t>& words,
+                std::size_t firstWord, int rowsToCompare) {
+    int w = words[firstWord] / 8, h = words[firstWord + 1];
+    if (rowsToCompare >= 0) h = std::min(h, rowsToCompare);
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(words.data() + firstWord + 2);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            int sx = x + c, sy = y + r;
+            if (sx < 0 || sx >= shot.width || sy < 0 || sy >= shot.height) continue;
+            if (shot.pixels[sy * shot.width + sx] != pixels[r * w + c]) return false;
+        }
+    return true;
+}
+
+std::string textAt(const IndexedPicture& shot, int x, int y, int n) {
+    static const std::vector<std::int16_t> glyphs = resourceWords("gchars.ary");
+    static const char order[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,'-:!? ";
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        char found = '~';
+        for (int g = 0; g < 44; ++g)
+            if (showsBlock(shot, x + 6 * i, y, glyphs, static_cast<std::size_t>(g) * 20)) {
+                found = order[g];
+                break;
+            }
+        text += found;
+    }
+    return text;
+}
+
+SavedMap readSavedMap(const Scratch& s, const std::string& name) {
+    std::string text = s.read(name);
+    std::vector<std::uint8_t> bytes(text.begin(), text.end());
+    MapImage image;
+    if (!parseMapFile(bytes, image)) throw std::runtime_error("cannot read " + name);
+    return {image.width, image.height, image.sizeCode, image.cells};
+}
+
+std::string openOptions() { return clickButton("edit.but", 12); }
+std::string backToEditing() { return clickButton("other.but", 8); }
+std::string saveAsNewMap() {
+    return openOptions() + clickButton("other.but", 5) + clickButton("disk.but", 4) + backToEditing();
+}
+std::string chooseBrush(int terrain, int level) {
+    std::string script = clickButton("edit.but", terrain + 4);
+    for (int i = 0; i < level; ++i) script += clickButton("edit.but", 10);
+    return script;
+}
 
 }  // namespace scenario

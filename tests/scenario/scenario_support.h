@@ -51,4 +51,29 @@ std::string clickButton(const std::string& file, int i);
 // The script lines that leave the title for the editor.
 std::string enterEditor();
 
+// The words of a resource file's data, as the program loads them.
+std::vector<std::int16_t> resourceWords(const std::string& file);
+
+// The text drawn with the program's font at (x, y), n cells left to right; a
+// cell that matches no glyph reads as '~'.
+std::string textAt(const IndexedPicture& shot, int x, int y, int n);
+
+// True when the picture at (x, y) is exactly the ImageBlock in the slot.
+bool showsBlock(const IndexedPicture& shot, int x, int y, const std::vector<std::int16_t>& words,
+                std::size_t firstWord, int rowsToCompare = -1);
+
+// The cells of a map file the program saved: (column, row) -> code.
+struct SavedMap {
+    int width = 0, height = 0, sizeCode = 0;
+    std::vector<std::int16_t> cells;
+    int at(int column, int row) const { return cells[(row - 1) * width + (column - 1)]; }
+};
+SavedMap readSavedMap(const Scratch& s, const std::string& name);
+
+// Script pieces built from the button tables.
+std::string openOptions();           // edit panel's options button
+std::string backToEditing();         // options panel's back button
+std::string saveAsNewMap();          // from the edit panel: options, save, save as new, back
+std::string chooseBrush(int terrain, int level);  // from level 0
+
 }  // namespace scenario
