@@ -26,7 +26,7 @@ TEST(Options, ResizeClearsExactlyTheNewArea) {
         Scratch s;
         s.copyData();
         std::string script = enterEditor() + openOptions() + clickButton("other.but", 2) + clickButton("sizemap.but", 4) +
-                             backToEditing() + paintSome() + "type x\n" + openOptions() + clickButton("other.but", 1) +
+                             backToEditing() + paintSome() + openOptions() + clickButton("other.but", 1) +
                              "type painted\nkey enter\n" + clickButton("other.but", 2) +
                              clickButton("sizemap.but", c.button) + clickButton("other.but", 5) +
                              clickButton("disk.but", 4);
@@ -73,7 +73,7 @@ TEST(Options, QuitAnsweredNoReturnsToTheSameEditing) {
                          openOptions() + clickButton("other.but", 1) + "type Ford at dawn\nkey enter\n" +
                          backToEditing() + "shot editing.png\n" + openOptions() + clickButton("other.but", 9) +
                          "shot asking.png\n" + click(0, 0) + clickButton("erase.but", 2) + "shot back.png\n" +
-                         chooseBrush(1, 0) + "shot switched.png\n" + click(45, 45) + saveAsNewMap();
+                         chooseBrush(4, 0) + "shot switched.png\n" + click(45, 45) + saveAsNewMap();
     auto r = s.run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     auto editing = s.shot("editing.png"), asking = s.shot("asking.png"), back = s.shot("back.png");
@@ -84,10 +84,10 @@ TEST(Options, QuitAnsweredNoReturnsToTheSameEditing) {
     auto switched = s.shot("switched.png");
     ButtonTable t(edit);
     for (int b = 5; b <= 9; ++b)
-        EXPECT_EQ(switched.pixels[(buttonTop(t, b) + 1) * 320 + buttonLeft(t, b) + 1], b == 5 ? 2 : 62) << b;
+        EXPECT_EQ(switched.pixels[(buttonTop(t, b) + 1) * 320 + buttonLeft(t, b) + 1], b == 8 ? 2 : 62) << b;
     auto map = readSavedMap(s, "map1.dat");
     EXPECT_EQ(map.at(4, 2), paintedCode());   // painted before the question, origin (3, 2)
-    EXPECT_EQ(map.at(5, 3), 10);              // painted after it with terrain 1 level 0
+    EXPECT_EQ(map.at(5, 4), 42);              // painted after it with terrain 4, the level kept
     EXPECT_EQ(s.read("manames.dat"), "FORD AT DAWN            ");
 }
 
