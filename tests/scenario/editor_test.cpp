@@ -161,3 +161,29 @@ TEST(Editor, FrameClosesTheViewsEdges) {
             }
         }
 }
+
+TEST(Editor, AnUnreadableBoxStillAsksAndKeepsTheMap) {
+    // The clear-map box has gone missing after start-up's check: the question is
+    // asked in a plain box, its buttons still answer, and the program goes on.
+    Scratch s;
+    s.copyData();
+    std::string list = s.read("files.lst"), kept;
+    for (std::size_t pos = 0; pos < list.size();) {
+        auto end = list.find('\n', pos);
+        std::string line = list.substr(pos, end == std::string::npos ? std::string::npos : end - pos + 1);
+        if (line.find("cmap.box") == std::string::npos) kept += line;
+        pos = end == std::string::npos ? list.size() : end + 1;
+    }
+    s.write("files.lst", kept);
+    std::filesystem::remove(s.path("cmap.box"));
+    std::string script = enterEditor() + chooseBrush(4, 1) + click(0, 0) + openOptions() + clickButton("other.but", 3) +
+                         "shot plain.png\n" + clickButton("erase.but", 2) + clickButton("other.but", 5) +
+                         clickButton("disk.but", 4) + clickButton("other.but", 3) + clickButton("erase.but", 1) +
+                         clickButton("other.but", 5) + clickButton("disk.but", 4);
+    auto r = s.run(script);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    EXPECT_EQ(textAt(s.shot("plain.png"), 66, 54, 14), "CLEAR THE MAP?");
+    EXPECT_EQ(readSavedMap(s, "map1.dat").at(1, 1), 41);
+    EXPECT_EQ(readSavedMap(s, "map2.dat").at(1, 1), 10);
+}
