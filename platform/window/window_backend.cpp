@@ -1,8 +1,143 @@
+// The window backend's side of the emulated PC: the display probe, the window's
+// life with the graphics mode, taking input, and honest waiting.
+#include <algorithm>
+#include <array>
+
 #include "platform/backend.h"
-#include "control/DUZIRI.h"
+#include "platform/pc.h"
+#include "platform/program_error.h"
+#include "platform/window/window_state.h"
+
+WindowState windowState;
+
+namespace {
+
+// The event count at the previous empty poll of each kind, and the key polls
+// counted at the previous empty mouse poll (see backendIdle).
+std::array<std::uint32_t, 2> serialAtEmptyPoll{};
+std::uint32_t keyPollsAtEmptyMousePoll = 0;
+
+void pumpEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+// Blocks until something reaches the emulated PC, showing the screen whenever
+// the window needs it meanwhile (exposed, resized, toggled).
+void waitForInput() {
+    const std::uint32_t start = pc.eventSerial;
+    while (pc.eventSerial == start) {
+        presentIfChanged();
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) {
+            SDL_Delay(10);  // the event queue failed; never turn that into a spin
+            return;
+        }
+        handleEvent(event);
+        pumpEvents();  // a burst (pointer motion) is taken in one go
+    }
+}
+
+void createWindow() {
+    const WindowOptions& o = windowState.options;
+    const WindowSize size = windowSizeForScale(o.scale, o.aspect);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    windowState.window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          size.width, size.height, flags);
+    if (!windowState.window) throw ProgramError("Device unavailable", SDL_GetError());
+    const WindowSize least = windowSizeForScale(1, o.aspect);
+    SDL_SetWindowMinimumSize(windowState.window, least.width, least.height);
+    windowState.needsPresent = true;
+    windowState.cursorShown = true;  // a new window shows the pointer until told otherwise
+}
+
+void destroyWindow() {
+    if (!windowState.window) return;
+    releasePresentation();
+    SDL_DestroyWindow(windowState.window);
+    windowState.window = nullptr;
+}
+
+}  // namespace
+
 bool backendMousePresent() { return true; }
-bool backendDisplayPresent() { return false; }
-void backendModeChanged(bool) {}
-void backendPump() {}
-void backendIdle(PollKind) {}
-int main() { return runDuziri(); }
+
+bool backendDisplayPresent() {
+    if (windowState.videoReady) return true;
+    // Ctrl+C in the terminal stops the process as usual instead of becoming a
+    // close request, and the desktop's screen saver keeps working.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window surface stays a plain memory buffer: left to itself SDL backs
+    // it with an OpenGL texture, which costs ~90 MiB where there is no GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_GetNumVideoDisplays() < 1) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    windowState.videoReady = true;
+    return true;
+}
+
+void backendModeChanged(bool graphics) {
+    if (!windowState.videoReady) return;
+    if (graphics && !windowState.window) createWindow();
+    if (!graphics) destroyWindow();  // text output goes to standard output
+}
+
+void backendPump() {
+    if (windowState.videoReady) pumpEvents();
+}
+
+// A poll found nothing new. Show the screen if it changed, then wait for the
+// next event unless one arrived since the previous empty poll of this kind: a
+// key that came while the program polled the mouse is then read at once by the
+// key poll that follows. A mouse poll also does not wait while keys are waiting
+// for a program that reads them (it polled the keyboard since the last empty
+// mouse poll); keys left for a screen that never reads them do not count.
+void backendIdle(PollKind kind) {
+    if (!windowState.window) return;
+    std::uint32_t& remembered = serialAtEmptyPoll[kind == PollKind::Mouse ? 0 : 1];
+    bool wait = pc.eventSerial == remembered;
+    if (kind == PollKind::Mouse) {
+        if (!pc.keys.empty() && pc.keyPolls != keyPollsAtEmptyMousePoll) wait = false;
+        keyPollsAtEmptyMousePoll = pc.keyPolls;
+    }
+    presentIfChanged();
+    if (wait) waitForInput();
+    remembered = pc.eventSerial;
+}
+
+void toggleFullscreen() {
+    if (!windowState.window) return;
+    const bool full = (SDL_GetWindowFlags(windowState.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(windowState.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    windowState.options.fullscreen = !full;
+    windowState.needsPresent = true;
+}
+
+void toggleAspect() {
+    WindowOptions& o = windowState.options;
+    const int scale = std::max(1, viewScale(currentView()));
+    o.aspect = !o.aspect;
+    windowState.needsPresent = true;
+    if (!windowState.window) return;
+    const WindowSize least = windowSizeForScale(1, o.aspect);
+    SDL_SetWindowMinimumSize(windowState.window, least.width, least.height);
+    // A plain window keeps its scale and changes shape; full screen or a
+    // maximised window keep their size and the view refits.
+    const Uint32 flags = SDL_GetWindowFlags(windowState.window);
+    if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+        const WindowSize size = windowSizeForScale(scale, o.aspect);
+        SDL_SetWindowSize(windowState.window, size.width, size.height);
+    }
+}
+
+// Leaves no window behind, whatever way the program ended.
+void closeWindowBackend() {
+    destroyWindow();
+    if (windowState.videoReady) SDL_Quit();
+    windowState.videoReady = false;
+}

@@ -1,0 +1,111 @@
+// Real input into the emulated PC: the pointer into the mouse driver, typed
+// characters and a few named keys into the keyboard buffer, the window's close
+// button into a close request. The window's own keys (full screen, aspect) are
+// taken here and never reach the program.
+#include "platform/pc.h"
+#include "platform/window/window_state.h"
+
+namespace {
+
+void movePointer(int windowX, int windowY) {
+    ScreenPoint p = windowToDriver(currentView(), windowX, windowY);
+    driverMoveTo(p.x, p.y);
+}
+
+// Scan codes of the extended keys the program knows, sent as 0 then the code.
+int extendedScanCode(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_HOME: return 71;
+        case SDLK_UP: return 72;
+        case SDLK_LEFT: return 75;
+        case SDLK_RIGHT: return 77;
+        case SDLK_END: return 79;
+        case SDLK_DOWN: return 80;
+        case SDLK_DELETE: return 83;
+        default: return -1;
+    }
+}
+
+// True when the key belongs to the window rather than to the program.
+bool takeWindowKey(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode code = key.keysym.sym;
+    const bool alt = (key.keysym.mod & KMOD_ALT) != 0;
+    const bool enter = code == SDLK_RETURN || code == SDLK_KP_ENTER;
+    if (code == SDLK_F11 || (alt && enter)) {
+        if (!key.repeat) toggleFullscreen();
+        return true;
+    }
+    if (code == SDLK_F12) {
+        if (!key.repeat) toggleAspect();
+        return true;
+    }
+    return false;
+}
+
+void pressKey(const SDL_KeyboardEvent& key) {
+    if (takeWindowKey(key)) return;
+    switch (key.keysym.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: keyboardPush(13); return;
+        case SDLK_ESCAPE: keyboardPush(27); return;
+        case SDLK_BACKSPACE: keyboardPush(8); return;
+        default: break;
+    }
+    int scan = extendedScanCode(key.keysym.sym);
+    if (scan >= 0) {
+        keyboardPush(0);
+        keyboardPush(static_cast<std::uint8_t>(scan));
+    }
+}
+
+void typeText(const char* text) {
+    // Printable ASCII only: the program's font and buffer know nothing else.
+    for (const char* c = text; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 32 && byte < 127) keyboardPush(byte);
+    }
+}
+
+}  // namespace
+
+void handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            requestClose();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN: windowState.needsPresent = true; break;
+                default: break;
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            movePointer(event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEBUTTONDOWN: {
+            MouseButton button;
+            switch (event.button.button) {
+                case SDL_BUTTON_LEFT: button = LeftButton; break;
+                case SDL_BUTTON_RIGHT: button = RightButton; break;
+                case SDL_BUTTON_MIDDLE: button = MiddleButton; break;
+                default: return;
+            }
+            movePointer(event.button.x, event.button.y);  // the press happened here
+            driverPress(button);
+            break;
+        }
+        case SDL_KEYDOWN:
+            pressKey(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            typeText(event.text.text);
+            break;
+        default:
+            break;
+    }
+}
