@@ -79,9 +79,17 @@ MapFileResult failureOf(int error) {
 // Writes the text to a fresh file beside the target, flushes it to the disk and
 // renames it over the target, so that the old map survives any failure.
 MapFileResult replaceFile(const std::string& target, const std::string& text) {
+    // A map file marked read-only is kept, as the old program could not open it
+    // for writing either; a rename alone would replace it without asking.
+    struct stat old {};
+    bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
+        return MapFileResult::NotWritable;
     std::string temp = target + ".new";
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return failureOf(errno);
+    // The new file keeps the permissions of the one it replaces.
+    if (replacing && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
     std::size_t done = 0;
     while (done < text.size()) {
         ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -109,6 +117,14 @@ MapFileResult replaceFile(const std::string& target, const std::string& text) {
         int error = errno;
         ::unlink(temp.c_str());
         return failureOf(error);
+    }
+    // Make the rename itself lasting: flush the folder that holds the file.
+    auto slash = target.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
+    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
     }
     return MapFileResult::Ok;
 }

@@ -36,6 +36,9 @@ bool openIndex() {
     closeIndex();
     std::string path = resolveFileName(IndexFileName);
     indexFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A read-only folder or index still lists and loads its maps; writes then fail.
+    if (indexFd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
+        indexFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     return indexFd >= 0;
 }
 
@@ -72,12 +75,18 @@ bool writeIndexRecord(std::int16_t n, const std::string& description) {
     if (indexFd < 0 || n < 1) return false;
     long long offset = static_cast<long long>(n - 1) * IndexRecordBytes;
     long long length = indexLength();
+    // A write that fails half-way (a full disk) must not leave the index longer
+    // than before: a stray partial record would change the count of maps.
+    auto fail = [&] {
+        if (indexLength() > length) (void)::ftruncate(indexFd, static_cast<off_t>(length));
+        return false;
+    };
     // Records skipped over are blanks, so they list as blank rows. A length that
     // is not a multiple of 24 is first filled up to the next whole record.
     if (length < offset && !writeAll(length, std::string(static_cast<std::size_t>(offset - length), ' ')))
-        return false;
+        return fail();
     std::string record = description;
     record.resize(IndexRecordBytes, ' ');
-    if (!writeAll(offset, record)) return false;
-    return ::fsync(indexFd) == 0 || errno == EINVAL || errno == EROFS;
+    if (!writeAll(offset, record)) return fail();
+    return ::fsync(indexFd) == 0 || errno == EINVAL || errno == EROFS || fail();
 }
