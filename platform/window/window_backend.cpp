@@ -59,6 +59,12 @@ void destroyWindow() {
     windowState.window = nullptr;
 }
 
+// SDL falls back on drivers that show nothing when no display is reachable;
+// they count as a display only when asked for by name (SDL_VIDEODRIVER).
+bool headlessDriver(const char* name) {
+    return name && (SDL_strcmp(name, "offscreen") == 0 || SDL_strcmp(name, "dummy") == 0);
+}
+
 }  // namespace
 
 bool backendMousePresent() { return true; }
@@ -73,7 +79,7 @@ bool backendDisplayPresent() {
     // it with an OpenGL texture, which costs ~90 MiB where there is no GPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (SDL_GetNumVideoDisplays() < 1) {
+    if (SDL_GetNumVideoDisplays() < 1 || (headlessDriver(SDL_GetCurrentVideoDriver()) && !SDL_getenv("SDL_VIDEODRIVER"))) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
