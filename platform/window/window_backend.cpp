@@ -48,15 +48,24 @@ void createWindow() {
     if (!windowState.window) throw ProgramError("Device unavailable", SDL_GetError());
     const WindowSize least = windowSizeForScale(1, o.aspect);
     SDL_SetWindowMinimumSize(windowState.window, least.width, least.height);
-    windowState.needsPresent = true;
-    windowState.cursorShown = true;  // a new window shows the pointer until told otherwise
 }
 
-void destroyWindow() {
-    if (!windowState.window) return;
-    releasePresentation();
-    SDL_DestroyWindow(windowState.window);
-    windowState.window = nullptr;
+// The window is hidden in text mode, never destroyed while the process runs:
+// SDL on X11 wakes its own waits with messages sent to the window over a second
+// connection, and one still on its way when the window is destroyed comes back
+// as an X error that ends the process with status 1.
+void showWindow(bool shown) {
+    if (shown) {
+        if (!windowState.window) createWindow();
+        else SDL_ShowWindow(windowState.window);
+        SDL_ShowCursor(SDL_ENABLE);  // in step with cursorShown until the first present
+        windowState.cursorShown = true;
+        windowState.needsPresent = true;
+    } else if (windowState.window) {
+        SDL_HideWindow(windowState.window);
+        releasePresentation();
+    }
+    windowState.shown = shown;
 }
 
 // SDL falls back on drivers that show nothing when no display is reachable;
@@ -79,7 +88,8 @@ bool backendDisplayPresent() {
     // it with an OpenGL texture, which costs ~90 MiB where there is no GPU.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (SDL_GetNumVideoDisplays() < 1 || (headlessDriver(SDL_GetCurrentVideoDriver()) && !SDL_getenv("SDL_VIDEODRIVER"))) {
+    const bool headless = headlessDriver(SDL_GetCurrentVideoDriver()) && !SDL_getenv("SDL_VIDEODRIVER");
+    if (SDL_GetNumVideoDisplays() < 1 || headless) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
@@ -89,8 +99,7 @@ bool backendDisplayPresent() {
 
 void backendModeChanged(bool graphics) {
     if (!windowState.videoReady) return;
-    if (graphics && !windowState.window) createWindow();
-    if (!graphics) destroyWindow();  // text output goes to standard output
+    if (graphics != windowState.shown) showWindow(graphics);  // text output goes to standard output
 }
 
 void backendPump() {
@@ -104,7 +113,7 @@ void backendPump() {
 // for a program that reads them (it polled the keyboard since the last empty
 // mouse poll); keys left for a screen that never reads them do not count.
 void backendIdle(PollKind kind) {
-    if (!windowState.window) return;
+    if (!windowState.shown) return;
     std::uint32_t& remembered = serialAtEmptyPoll[kind == PollKind::Mouse ? 0 : 1];
     bool wait = pc.eventSerial == remembered;
     if (kind == PollKind::Mouse) {
@@ -141,9 +150,13 @@ void toggleAspect() {
     }
 }
 
-// Leaves no window behind, whatever way the program ended.
+// The program has ended. Once a window has existed SDL is left for the process
+// exit to close (see showWindow); before that it is shut down properly.
 void closeWindowBackend() {
-    destroyWindow();
+    if (windowState.window) {
+        SDL_HideWindow(windowState.window);
+        return;
+    }
     if (windowState.videoReady) SDL_Quit();
     windowState.videoReady = false;
 }

@@ -54,7 +54,7 @@ ViewRect currentView() {
 }
 
 void presentIfChanged() {
-    if (!windowState.window) return;
+    if (!windowState.shown) return;
     followPointerVisibility();
     const bool paletteChanged = windowState.shownPalette != pc.palette;
     if (!pc.screenChanged && !paletteChanged && !windowState.needsPresent) return;

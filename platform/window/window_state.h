@@ -19,7 +19,8 @@ struct WindowOptions {
 
 struct WindowState {
     WindowOptions options;
-    SDL_Window* window = nullptr;
+    SDL_Window* window = nullptr;  // made at the first switch to graphics mode
+    bool shown = false;             // graphics mode: the window is on the desktop
     bool videoReady = false;        // SDL video initialised
     bool needsPresent = true;       // exposed, resized or switched: show again even if unchanged
     bool cursorShown = true;        // what SDL_ShowCursor was last told
@@ -44,5 +45,5 @@ void handleEvent(const SDL_Event& event);
 // window_backend.cpp
 void toggleFullscreen();
 void toggleAspect();
-// Destroys any window left and shuts SDL down (the program has ended).
+// Takes the window off the desktop and lets SDL go (the program has ended).
 void closeWindowBackend();
