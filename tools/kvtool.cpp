@@ -1,9 +1,105 @@
 // kvtool: the companion command-line tool.
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+
+#include "tools/art/catalogue.h"
+#include "tools/art/contact_sheet.h"
+#include "tools/art/data_reading.h"
+#include "tools/art/picture_convert.h"
+#include "tools/art/screens.h"
+
+namespace {
+
+std::string siblingPalette(const std::string& file) {
+    auto folder = std::filesystem::path(file).parent_path();
+    return (folder / "kvmashp1.dat").string();
+}
+
+void runArt(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    writeArt(folder);
+}
+
+void runSheet(const std::string& out, const std::string& data) {
+    writeIndexedPng(out, indexedPicture(makeContactSheet(data), readPaletteFile(data + "/kvmashp1.dat")));
+}
+
+void runToPng(const std::string& file, const std::string& out, std::string palette) {
+    if (palette.empty()) palette = siblingPalette(file);
+    Canvas picture = pictureOfFile(file, readBytes(file));
+    writeIndexedPng(out, indexedPicture(picture, readPaletteFile(palette)));
+}
+
+void runFromPng(const std::string& in, const std::string& out, const std::string& like) {
+    IndexedPicture png = readIndexedPng(in);
+    Canvas picture(png.width, png.height);
+    picture.pixels = png.pixels;
+    std::optional<std::vector<std::uint8_t>> model;
+    if (!like.empty()) model = readBytes(like);
+    writeBytes(out, fileOfPicture(like.empty() ? out : like, picture, model));
+}
+
+void runScreens(const std::string& out, const std::string& data, int scale) {
+    std::filesystem::create_directories(out);
+    std::string folder = std::filesystem::absolute(out).string();
+    for (const Screenshot& s : makeScreenshots(data))
+        writeIndexedPng(folder + "/" + s.name + ".png", indexedPicture(s.screen.scaled(scale), s.palette));
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     CLI::App app{"Kelvane Map Editor companion tool"};
     app.require_subcommand(1);
+
+    std::string folder, out, in, file, data = "data", palette, like;
+    int scale = 3;
+
+    auto* art = app.add_subcommand("art", "Write every data file the editor reads (palette, pictures, button "
+                                          "tables, colours, title, files.lst) into a folder; the same bytes on "
+                                          "every run");
+    art->add_option("OUTDIR", folder, "Folder to write into (made when missing)")->required();
+
+    auto* sheet = app.add_subcommand("sheet", "Write the contact sheet: every picture at 2x, labelled, and the "
+                                              "palette as swatches, as one indexed PNG");
+    sheet->add_option("OUT.png", out, "The PNG to write")->required();
+    sheet->add_option("--data", data, "Data folder to read")->capture_default_str();
+
+    auto* topng = app.add_subcommand("topng", "Convert a picture file (.ary, .box, .gra) to an indexed PNG; "
+                                              "kvashape.ary, gchars.ary and lsbuts.ary become one grid picture");
+    topng->add_option("FILE", file, "The picture file")->required()->check(CLI::ExistingFile);
+    topng->add_option("OUT.png", out, "The PNG to write")->required();
+    topng->add_option("--palette", palette, "Palette file (default: kvmashp1.dat next to FILE)")
+        ->check(CLI::ExistingFile);
+
+    auto* frompng = app.add_subcommand("frompng", "Convert an indexed PNG back to a picture file; the layout "
+                                                  "follows OUT's name, or the --like file's");
+    frompng->add_option("IN.png", in, "An indexed PNG, as topng writes it")->required()->check(CLI::ExistingFile);
+    frompng->add_option("OUT", out, "The picture file to write")->required();
+    frompng->add_option("--like", like, "A file of the same kind whose layout, header and spare bytes to keep")
+        ->check(CLI::ExistingFile);
+
+    auto* screens = app.add_subcommand("screens", "Write screenshots of every screen built from a data folder "
+                                                  "with the editor's own drawing code, as indexed PNGs");
+    screens->add_option("OUTDIR", folder, "Folder to write into (made when missing)")->required();
+    screens->add_option("--data", data, "Data folder to read")->capture_default_str();
+    screens->add_option("--scale", scale, "Whole-number enlargement")->capture_default_str()->check(
+        CLI::Range(1, 8));
+
     CLI11_PARSE(app, argc, argv);
+    try {
+        if (*art) runArt(folder);
+        if (*sheet) runSheet(out, data);
+        if (*topng) runToPng(file, out, palette);
+        if (*frompng) runFromPng(in, out, like);
+        if (*screens) runScreens(folder, data, scale);
+    } catch (const std::exception& e) {
+        std::cerr << "kvtool: " << e.what() << "\n";
+        return 1;
+    }
     return 0;
 }

@@ -1,0 +1,61 @@
+// The map browser: its frame picture (134 x 80 at (73,40)), the three small
+// button pictures that depend on the mode, and disk.but.
+#include "tools/art/colours.h"
+#include "tools/art/glyphs.h"
+#include "tools/art/pieces.h"
+#include "tools/art/widgets.h"
+
+namespace {
+
+constexpr int FrameX = 73, FrameY = 40;
+constexpr int LampX0 = 165, LampX1 = 204;
+const Rect upLamp{LampX0, 43, LampX1, 65};      // holds (166,60)
+const Rect downLamp{LampX0, 94, LampX1, 116};   // holds (166,97)
+const Rect newPlace{166, 68, 203, 79};           // picture 1 in Save mode
+const Rect takePlace{166, 80, 203, 91};          // picture 2 (Load) or 3 (Save)
+const Rect cancelHalf{140, 140, 159, 159};       // the pair's cross, put at (120,140)
+
+Rect local(Rect screen) { return screen.relativeTo(FrameX, FrameY); }
+
+// A lamp: a black face closed by the browser border colour, with the arrow in
+// the same colour so that lighting the face leaves the arrow standing.
+void drawLamp(Canvas& c, Rect screen, Direction dir) {
+    Rect r = local(screen);
+    c.fill(r.x0, r.y0, r.x1, r.y1, colour::Background);
+    c.outline(r.x0, r.y0, r.x1, r.y1, colour::BrowserBorder);
+    drawArrow(c, r.centreX(), r.centreY(), dir, 7, colour::BrowserBorder);
+}
+
+Canvas smallButton(const char* label) {
+    Canvas c(38, 12);
+    drawButton(c, {0, 0, 37, 11});
+    drawButtonLabel(c, {0, 0, 37, 11}, label);
+    return c;
+}
+
+}  // namespace
+
+std::vector<DataFile> makeBrowserFiles() {
+    Canvas c(134, 80);
+    drawPanel(c, {0, 0, 133, 79});
+
+    // The list: twelve rows of 13 glyphs at (83, 44 + 6(r-1)), each with a marker
+    // face enclosing (77, 45 + 6(r-1)).
+    drawWell(c, local({74, 41, 163, 118}), colour::Background);
+    for (int r = 0; r < 12; ++r) {
+        Rect m = local({76, 44 + 6 * r, 81, 48 + 6 * r});
+        c.outline(m.x0, m.y0, m.x1, m.y1, colour::BrowserBorder);
+    }
+
+    drawLamp(c, upLamp, Direction::Up);
+    drawLamp(c, downLamp, Direction::Down);
+
+    std::vector<std::uint8_t> buttons;
+    for (const char* label : {"NEW", "LOAD", "SAVE"}) {
+        auto block = smallButton(label).imageBlock();
+        block.resize(230 * 2, 0);
+        buttons.insert(buttons.end(), block.begin(), block.end());
+    }
+    return {resourceFile("diskbox.ary", c.imageBlock()), resourceFile("lsbuts.ary", buttons),
+            resourceFile("disk.but", buttonTableData({upLamp, downLamp, takePlace, newPlace, cancelHalf}))};
+}

@@ -1,0 +1,15 @@
+// Every data file the program reads, made from scratch in a fixed order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/art/data_file.h"
+
+// The palette, every resource file, the title picture, and files.lst naming
+// them all. The same bytes on every run and every machine.
+std::vector<DataFile> generateArt();
+
+// Writes the files into an existing folder. Throws std::runtime_error with a
+// one-line message when a file cannot be written.
+void writeArt(const std::string& folder);
