@@ -1,0 +1,297 @@
+#include "tools/maps/map_commands.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+
+#include "kit/resource_file.h"
+#include "kit/resources.h"
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "platform/png_file.h"
+#include "platform/program_error.h"
+#include "tools/maps/map_folder.h"
+#include "tools/maps/map_render.h"
+#include "tools/maps/tiled_map.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A failure that ends the command with its one-line message.
+struct CommandFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr int MaxScale = 8;
+
+// Runs a command's work; any failure becomes "kvtool NAME: message" on the
+// error stream and exit status 1, through CLI11's silent runtime error.
+void runCommand(const char* name, const std::function<int()>& work) {
+    int status = 0;
+    try {
+        status = work();
+    } catch (const ProgramError& e) {
+        std::cerr << "kvtool " << name << ": " << e.what() << "\n";
+        status = 1;
+    } catch (const std::exception& e) {
+        std::cerr << "kvtool " << name << ": " << e.what() << "\n";
+        status = 1;
+    }
+    if (status != 0) throw CLI::RuntimeError(status);
+}
+
+std::string inFolder(const std::string& dir, const char* name) { return (fs::path(dir) / name).string(); }
+
+MapImage readMap(const std::string& path) {
+    auto bytes = readWholeFile(path);
+    if (!bytes) throw CommandFailure(path + ": File not found");
+    MapImage map;
+    if (!parseMapFile(*bytes, map)) throw CommandFailure(path + ": map file is damaged: " + mapFault(*bytes));
+    return map;
+}
+
+// The tiles (and, when asked, the font and the minimap colours) and the
+// palette, read by the editor's own loaders from the data folder.
+void loadPaletteFrom(const std::string& dir) {
+    resetPc();
+    loadPalette(inFolder(dir, "kvmashp1.dat"));
+}
+
+IndexedPicture indexed(const MapPicture& picture) {
+    IndexedPicture out;
+    out.width = picture.width;
+    out.height = picture.height;
+    out.pixels = picture.pixels;
+    for (std::size_t i = 0; i < out.palette.size(); ++i) out.palette[i] = widenComponent(pc.palette[i]);
+    return out;
+}
+
+// Writes through a function, removing the half-written file when it fails.
+void writeOutput(const std::string& path, const std::function<void()>& write) {
+    try {
+        write();
+    } catch (...) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        throw;
+    }
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    writeOutput(path, [&] {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (!out) throw CommandFailure("cannot write " + path);
+        out << text;
+        out.flush();
+        if (!out) throw CommandFailure("cannot write " + path);
+    });
+}
+
+void writePng(const std::string& path, const MapPicture& picture) {
+    writeOutput(path, [&] { writeIndexedPng(path, indexed(picture)); });
+}
+
+void checkPngName(const std::string& path) {
+    std::string ext = fs::path(path).extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != ".png") throw CommandFailure(path + ": the picture's name must end in .png");
+}
+
+// Every cell must have a tile, or Tiled could not hold the map.
+void requireTiles(const std::string& path, const MapImage& map) {
+    int stray = 0;
+    std::string first = firstStrayCell(map, &stray);
+    if (stray > 0)
+        throw CommandFailure(path + ": " + first + ", which is no terrain and level: Tiled has no tile for it");
+}
+
+// The tileset picture: 7 levels across, 5 terrains down, every tile of the
+// size of the first.
+MapPicture tilesetPicture(TilesetPicture& tileset) {
+    auto first = tileBlock(1, 0);
+    tileset.tileWidth = blockWidth(first);
+    tileset.tileHeight = blockHeight(first);
+    if (tileset.tileWidth == 0 || tileset.tileHeight == 0) throw CommandFailure("kvashape.ary: the first tile is empty");
+    MapPicture picture(tileset.tileWidth * TilesetColumns, tileset.tileHeight * (TilesetTiles / TilesetColumns));
+    for (int id = 0; id < TilesetTiles; ++id) {
+        int terrain = id / TilesetColumns + 1, level = id % TilesetColumns;
+        auto tile = tileBlock(terrain, level);
+        if (blockWidth(tile) != tileset.tileWidth || blockHeight(tile) != tileset.tileHeight)
+            throw CommandFailure("kvashape.ary: the tile of terrain " + std::to_string(terrain) + ", level " +
+                                 std::to_string(level) + " is not the size of the others");
+        putBlockOn(picture, (id % TilesetColumns) * tileset.tileWidth, (id / TilesetColumns) * tileset.tileHeight, tile);
+    }
+    return picture;
+}
+
+void addDataOption(CLI::App* cmd, std::string& data) {
+    cmd->add_option("--data", data, "Folder of the editor's data files (default: the current folder)")
+        ->check(CLI::ExistingDirectory);
+}
+
+void addRender(CLI::App& app) {
+    struct Options {
+        std::string map, output, data = ".";
+        int scale = 1;
+        bool numbers = false;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = app.add_subcommand("render", "Draw a map file with the editor's tiles, laid out as the hex view "
+                                             "lays them, as an indexed PNG (20 x width by 20 x height + 11 pixels)");
+    cmd->add_option("MAP", o->map, "Map file (mapN.dat)")->required();
+    cmd->add_option("-o,--output", o->output, "PNG file to write")->required();
+    cmd->add_option("--scale", o->scale, "Enlarge every pixel to N x N (1.." + std::to_string(MaxScale) + ")")
+        ->check(CLI::Range(1, MaxScale));
+    cmd->add_flag("--numbers", o->numbers, "Write each hex's column and row (CCRR) in the editor's font");
+    addDataOption(cmd, o->data);
+    cmd->callback([o] {
+        runCommand("render", [o] {
+            checkPngName(o->output);
+            MapImage map = readMap(o->map);
+            loadPaletteFrom(o->data);
+            loadResource(inFolder(o->data, "kvashape.ary"), buffers.tileTable);
+            if (o->numbers) loadResource(inFolder(o->data, "gchars.ary"), buffers.glyphTable);
+            MapPicture picture = renderMap(map);
+            if (o->numbers) drawHexNumbers(picture, map);
+            writePng(o->output, enlarge(picture, o->scale));
+            return 0;
+        });
+    });
+}
+
+void addMinimap(CLI::App& app) {
+    struct Options {
+        std::string map, output, data = ".";
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = app.add_subcommand("minimap", "Draw a map file as the minimap does, a 4 x 4 block per hex with "
+                                              "even columns half a block lower, as an indexed PNG");
+    cmd->add_option("MAP", o->map, "Map file (mapN.dat)")->required();
+    cmd->add_option("-o,--output", o->output, "PNG file to write")->required();
+    addDataOption(cmd, o->data);
+    cmd->callback([o] {
+        runCommand("minimap", [o] {
+            checkPngName(o->output);
+            MapImage map = readMap(o->map);
+            loadPaletteFrom(o->data);
+            loadResource(inFolder(o->data, "mmclrs.clr"), buffers.minimapColours);
+            writePng(o->output, renderMinimap(map));
+            return 0;
+        });
+    });
+}
+
+std::string tiledName(const std::string& path) {
+    TiledFormat format;
+    if (!tiledFormatOf(path, format)) throw CommandFailure(path + ": the Tiled map's name must end in .tmx or .tmj");
+    return path;
+}
+
+void addExport(CLI::App& app) {
+    struct Options {
+        std::string map, output, data = ".";
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = app.add_subcommand("export", "Write a map file as a Tiled map (.tmx, or .tmj for JSON), with its "
+                                             "tileset picture beside it as NAME-tiles.png");
+    cmd->add_option("MAP", o->map, "Map file (mapN.dat)")->required();
+    cmd->add_option("-o,--output", o->output, "Tiled map to write (.tmx or .tmj)")->required();
+    addDataOption(cmd, o->data);
+    cmd->callback([o] {
+        runCommand("export", [o] {
+            TiledFormat format;
+            tiledFormatOf(tiledName(o->output), format);
+            MapImage map = readMap(o->map);
+            requireTiles(o->map, map);
+            loadPaletteFrom(o->data);
+            loadResource(inFolder(o->data, "kvashape.ary"), buffers.tileTable);
+            TilesetPicture tileset;
+            MapPicture tiles = tilesetPicture(tileset);
+            fs::path out(o->output);
+            tileset.image = out.stem().string() + "-tiles.png";
+            std::string tilesPath = (out.parent_path() / tileset.image).string();
+            writePng(tilesPath, tiles);
+            writeText(o->output, writeTiledMap(map, tileset, format));
+            return 0;
+        });
+    });
+}
+
+void addImport(CLI::App& app) {
+    struct Options {
+        std::string input, output;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = app.add_subcommand("import", "Read a Tiled map made by export (CSV or uncompressed Base64 layer "
+                                             "data) back into a map file");
+    cmd->add_option("TILED", o->input, "Tiled map (.tmx or .tmj)")->required();
+    cmd->add_option("-o,--output", o->output, "Map file to write (mapN.dat)")->required();
+    cmd->callback([o] {
+        runCommand("import", [o] {
+            TiledFormat format;
+            tiledFormatOf(tiledName(o->input), format);
+            auto bytes = readWholeFile(o->input);
+            if (!bytes) throw CommandFailure(o->input + ": File not found");
+            MapImage map;
+            try {
+                map = readTiledMap(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), format);
+            } catch (const TiledError& e) {
+                throw CommandFailure(o->input + ": " + e.what());
+            }
+            HexMap cells;
+            for (int row = 1; row <= map.height; ++row)
+                for (int column = 1; column <= map.width; ++column) cells.at(column, row) = cellOf(map, column, row);
+            writeText(o->output, formatMapFile(map.width, map.height, map.sizeCode, cells));
+            return 0;
+        });
+    });
+}
+
+void addList(CLI::App& app) {
+    auto dir = std::make_shared<std::string>(".");
+    auto* cmd = app.add_subcommand("list", "One line per record of manames.dat (number, description, map file and "
+                                           "its size), then the map files that have no record");
+    cmd->add_option("DIR", *dir, "Folder of the maps (default: the current folder)");
+    cmd->callback([dir] {
+        runCommand("list", [dir] {
+            for (const auto& line : listFolder(readMapFolder(*dir))) std::cout << line << "\n";
+            return 0;
+        });
+    });
+}
+
+void addCheck(CLI::App& app) {
+    auto dir = std::make_shared<std::string>(".");
+    auto* cmd = app.add_subcommand("check", "Read every map file and manames.dat as the editor does and report what "
+                                            "is wrong with each; exit status 1 when anything is");
+    cmd->add_option("DIR", *dir, "Folder of the maps (default: the current folder)");
+    cmd->callback([dir] {
+        runCommand("check", [dir] {
+            CheckReport report = checkFolder(readMapFolder(*dir));
+            for (const auto& line : report.lines) std::cout << line << "\n";
+            std::cout << (report.problems == 0 ? std::string("no problems")
+                                               : std::to_string(report.problems) +
+                                                     (report.problems == 1 ? " problem" : " problems"))
+                      << "\n";
+            return report.problems == 0 ? 0 : 1;
+        });
+    });
+}
+
+}  // namespace
+
+void addMapCommands(CLI::App& app) {
+    addRender(app);
+    addMinimap(app);
+    addExport(app);
+    addImport(app);
+    addList(app);
+    addCheck(app);
+}

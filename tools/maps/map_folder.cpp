@@ -1,0 +1,261 @@
+#include "tools/maps/map_folder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+
+#include "kit/number_reader.h"
+#include "platform/files.h"
+#include "storage/map_index.h"
+#include "tools/maps/map_render.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lowerCase(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+// The number of a file named like the editor's maps ("map" + digits without a
+// leading zero + ".dat", any letter case), or 0.
+std::int16_t mapNumberOf(const std::string& name) {
+    std::string n = lowerCase(name);
+    if (n.size() < 8 || n.compare(0, 3, "map") != 0 || n.compare(n.size() - 4, 4, ".dat") != 0) return 0;
+    std::string digits = n.substr(3, n.size() - 7);
+    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return 0;
+    long v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
+    }
+    return v <= 32767 ? static_cast<std::int16_t>(v) : 0;
+}
+
+std::string join(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
+
+// The description as text: blanks at the end dropped, zero bytes (never
+// written) read as blanks, other bytes outside printable ASCII as '?'.
+std::string descriptionText(const std::string& record) {
+    std::string out;
+    for (char c : record) {
+        unsigned char u = static_cast<unsigned char>(c);
+        out += u == 0 ? ' ' : (u < 32 || u > 126) ? '?' : c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+std::string sizeText(const MapImage& map) {
+    return std::to_string(map.width) + " x " + std::to_string(map.height);
+}
+
+const FolderMapFile* openedFile(const MapFolder& folder, std::int16_t number) {
+    for (const auto& f : folder.files)
+        if (f.number == number && !f.shadowed) return &f;
+    return nullptr;
+}
+
+struct FileState {
+    bool readable = false;  // the file could be opened
+    std::vector<std::uint8_t> bytes;
+    MapImage map;
+    bool sound = false;     // the editor's reader takes it
+};
+
+FileState readState(const MapFolder& folder, const FolderMapFile& file) {
+    FileState s;
+    auto bytes = readWholeFile(join(folder.dir, file.name));
+    if (!bytes) return s;
+    s.readable = true;
+    s.bytes = std::move(*bytes);
+    s.sound = parseMapFile(s.bytes, s.map);
+    return s;
+}
+
+std::string padded(std::string s, std::size_t width) {
+    if (s.size() < width) s.append(width - s.size(), ' ');
+    return s;
+}
+
+std::string numberColumn(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%5d", n);
+    return text;
+}
+
+}  // namespace
+
+std::string mapFault(const std::vector<std::uint8_t>& text) {
+    MapImage image;
+    if (parseMapFile(text, image)) return "";
+    NumberReader reader{text};
+    std::int32_t header[3];
+    for (int i = 0; i < 3; ++i) {
+        switch (readNumber(reader, header[i])) {
+            case NumberRead::Ok: break;
+            case NumberRead::End:
+                return i == 0 && text.empty() ? "the file is empty" : "the file ends inside its first line";
+            case NumberRead::Bad: return "its first line holds something that is not a number";
+        }
+    }
+    std::int16_t width, height;
+    if (!sizeDimensions(header[2], width, height) || header[0] != width || header[1] != height)
+        return "its first line says " + std::to_string(header[0]) + " x " + std::to_string(header[1]) + ", size code " +
+               std::to_string(header[2]) + ", which is not 16 x 17 (1), 32 x 17 (2), 16 x 34 (3) or 32 x 34 (4)";
+    int cells = width * height;
+    for (int k = 0; k < cells; ++k) {
+        std::int32_t v;
+        std::string where = "cell (" + std::to_string(k % width + 1) + ", " + std::to_string(k / width + 1) + ")";
+        switch (readNumber(reader, v)) {
+            case NumberRead::Ok:
+                if (v < -32768 || v > 32767) return where + " holds " + std::to_string(v) + ", out of range";
+                break;
+            case NumberRead::End:
+                return "the file ends after " + std::to_string(k) + " of its " + std::to_string(cells) + " cells";
+            case NumberRead::Bad: return where + " is not a number";
+        }
+    }
+    return "the editor's reader refuses it";
+}
+
+std::string firstStrayCell(const MapImage& map, int* count) {
+    std::string first;
+    int n = 0;
+    for (int row = 1; row <= map.height; ++row)
+        for (int column = 1; column <= map.width; ++column) {
+            CellCode code = cellOf(map, column, row);
+            if (isCellCode(code)) continue;
+            if (n++ == 0)
+                first = "cell (" + std::to_string(column) + ", " + std::to_string(row) + ") holds " +
+                        std::to_string(code);
+        }
+    if (count) *count = n;
+    return first;
+}
+
+MapFolder readMapFolder(const std::string& dir) {
+    MapFolder folder;
+    folder.dir = dir;
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir + ": not a folder");
+    fs::directory_iterator it(dir, ec);
+    if (ec) throw std::runtime_error(dir + ": cannot be read (" + ec.message() + ")");
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) throw std::runtime_error(dir + ": cannot be read (" + ec.message() + ")");
+        std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (it->is_directory(kind)) continue;
+        if (lowerCase(name) == IndexFileName) {
+            // The editor opens the exact name when it exists, else the first in order.
+            if (!folder.hasIndex || name == IndexFileName || (folder.indexName != IndexFileName && name < folder.indexName))
+                folder.indexName = name;
+            folder.hasIndex = true;
+        } else if (std::int16_t n = mapNumberOf(name)) {
+            folder.files.push_back({n, name, false});
+        }
+    }
+    std::sort(folder.files.begin(), folder.files.end(), [](const FolderMapFile& a, const FolderMapFile& b) {
+        return a.number != b.number ? a.number < b.number : a.name < b.name;
+    });
+    for (std::size_t i = 0; i < folder.files.size(); ++i) {
+        auto& f = folder.files[i];
+        std::string exact = mapFileName(f.number);
+        bool exactExists = false;
+        for (const auto& g : folder.files)
+            if (g.number == f.number && g.name == exact) exactExists = true;
+        bool firstOfNumber = i == 0 || folder.files[i - 1].number != f.number;
+        f.shadowed = exactExists ? f.name != exact : !firstOfNumber;
+    }
+    if (folder.hasIndex) {
+        auto bytes = readWholeFile(join(dir, folder.indexName));
+        if (!bytes) throw std::runtime_error(join(dir, folder.indexName) + ": cannot be read");
+        folder.indexBytes = static_cast<long long>(bytes->size());
+        int count = countMapsForLength(folder.indexBytes);
+        for (int n = 1; n <= count; ++n) {
+            std::string record(IndexRecordBytes, '\0');
+            for (int k = 0; k < IndexRecordBytes; ++k) {
+                std::size_t at = static_cast<std::size_t>(n - 1) * IndexRecordBytes + k;
+                if (at < bytes->size()) record[k] = static_cast<char>((*bytes)[at]);
+            }
+            folder.records.push_back(record);
+        }
+    }
+    return folder;
+}
+
+std::vector<std::string> listFolder(const MapFolder& folder) {
+    std::vector<std::string> lines;
+    auto fileColumn = [&](std::int16_t number) -> std::string {
+        const FolderMapFile* file = openedFile(folder, number);
+        if (!file) return padded(mapFileName(number), 12) + "  missing";
+        FileState s = readState(folder, *file);
+        std::string state = !s.readable ? "cannot be read" : s.sound ? sizeText(s.map) : "damaged";
+        return padded(file->name, 12) + "  " + state;
+    };
+    int count = static_cast<int>(folder.records.size());
+    for (int n = 1; n <= count; ++n)
+        lines.push_back(numberColumn(n) + "  " + padded("\"" + descriptionText(folder.records[n - 1]) + "\"", 26) +
+                        "  " + fileColumn(static_cast<std::int16_t>(n)));
+    for (const auto& f : folder.files)
+        if (f.number > count && !f.shadowed)
+            lines.push_back(numberColumn(f.number) + "  " + padded("(no record)", 26) + "  " + fileColumn(f.number));
+    return lines;
+}
+
+CheckReport checkFolder(const MapFolder& folder) {
+    CheckReport report;
+    auto problem = [&](const std::string& line) {
+        report.lines.push_back(line);
+        ++report.problems;
+    };
+    int count = static_cast<int>(folder.records.size());
+    if (!folder.hasIndex) {
+        if (!folder.files.empty()) problem(std::string(IndexFileName) + ": missing, so the editor lists no maps");
+    } else if (folder.indexBytes % IndexRecordBytes != 0) {
+        problem(folder.indexName + ": " + std::to_string(folder.indexBytes) +
+                " bytes, not a whole number of 24-byte records");
+    }
+    for (int n = 1; n <= count; ++n) {
+        std::string text = descriptionText(folder.records[n - 1]);
+        if (!text.empty() && !openedFile(folder, static_cast<std::int16_t>(n)))
+            problem(folder.indexName + ": record " + std::to_string(n) + " \"" + text + "\" has no map file " +
+                    mapFileName(static_cast<std::int16_t>(n)));
+    }
+    for (const auto& f : folder.files) {
+        if (f.shadowed) {
+            const FolderMapFile* opened = openedFile(folder, f.number);
+            problem(f.name + ": the editor opens " + (opened ? opened->name : mapFileName(f.number)) +
+                    " for map " + std::to_string(f.number) + " and never this file");
+            continue;
+        }
+        FileState s = readState(folder, f);
+        if (!s.readable) {
+            problem(f.name + ": cannot be read");
+            continue;
+        }
+        if (!s.sound) {
+            problem(f.name + ": damaged: " + mapFault(s.bytes));
+            continue;
+        }
+        int stray = 0;
+        std::string first = firstStrayCell(s.map, &stray);
+        bool fine = true;
+        if (stray > 0) {
+            problem(f.name + ": " + first + ", which is no terrain and level" +
+                    (stray > 1 ? " (and " + std::to_string(stray - 1) + " more such cells)" : ""));
+            fine = false;
+        }
+        if (f.number > count) {
+            problem(f.name + ": no record in " + (folder.hasIndex ? folder.indexName : std::string(IndexFileName)) +
+                    " (it has " + std::to_string(count) + "), so the editor cannot open it");
+            fine = false;
+        }
+        if (fine) report.lines.push_back(f.name + ": ok, " + sizeText(s.map));
+    }
+    return report;
+}
