@@ -16,7 +16,7 @@ constexpr int PairX = 120, PairY = 110;  // where the tick/cross pair is put und
 const Rect tickHalf{PairX, PairY, PairX + 19, PairY + 19};
 const Rect crossHalf{PairX + 20, PairY, PairX + 39, PairY + 19};
 
-Rect local(Rect screen) { return screen.relativeTo(BoxX, BoxY); }
+Rect inBox(Rect screen) { return screen.relativeTo(BoxX, BoxY); }
 
 // The box face with its question in light letters on a dark title bar.
 Canvas boxWithTitle(std::string_view question) {
@@ -54,8 +54,8 @@ std::vector<DataFile> makeBoxFiles() {
         std::vector<Rect> buttons;
         for (int i = 0; i < 4; ++i) {
             Rect b{BoxX + 5 + 38 * i, BoxY + 14, BoxX + 39 + 38 * i, BoxY + 26};
-            drawButton(c, local(b));
-            drawButtonLabel(c, local(b), sizes[i]);
+            drawButton(c, inBox(b));
+            drawButtonLabel(c, inBox(b), sizes[i]);
             buttons.push_back(b);
         }
         bodyLine(c, 31, "ANY SIZE CLEARS THE MAP");
@@ -88,7 +88,7 @@ std::vector<DataFile> makeBoxFiles() {
     // 5: the description entry; the field is drawn by the program at (68,63).
     {
         Canvas c = boxWithTitle("MAP DESCRIPTION");
-        drawWell(c, local({66, 61, 213, 70}), colour::Background);
+        drawWell(c, inBox({66, 61, 213, 70}), colour::Background);
         legend(c, 27, "ACCEPT", "CANCEL");
         files.push_back(boxFile("tentry.box", c));
     }
@@ -99,7 +99,7 @@ std::vector<DataFile> makeBoxFiles() {
         c.fill(3, 3, 156, 10, colour::Deep);
         drawLabelCentred(c, 80, 4, "NOTE", colour::Text);
         drawLabelCentred(c, 80, 13, "CLICK TO GO ON", colour::Dark);
-        drawWell(c, local({66, 70, 213, 85}), colour::Background);
+        drawWell(c, inBox({66, 70, 213, 85}), colour::Background);
         files.push_back(boxFile("oops.box", c));
     }
     // 7: replace an existing map file? Its own two buttons, no pair below.
@@ -108,10 +108,10 @@ std::vector<DataFile> makeBoxFiles() {
         bodyLine(c, 14, "THE OLD MAP WILL BE LOST");
         const Rect replace{BoxX + 14, BoxY + 23, BoxX + 73, BoxY + 35};
         const Rect keep{BoxX + 86, BoxY + 23, BoxX + 145, BoxY + 35};
-        drawButton(c, local(replace));
-        drawButtonLabel(c, local(replace), "REPLACE");
-        drawButton(c, local(keep));
-        drawButtonLabel(c, local(keep), "KEEP");
+        drawButton(c, inBox(replace));
+        drawButtonLabel(c, inBox(replace), "REPLACE");
+        drawButton(c, inBox(keep));
+        drawButtonLabel(c, inBox(keep), "KEEP");
         files.push_back(boxFile("overwrit.box", c));
         files.push_back(resourceFile("overwrit.but", buttonTableData({replace, keep})));
     }

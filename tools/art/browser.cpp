@@ -15,12 +15,12 @@ const Rect newPlace{166, 68, 203, 79};           // picture 1 in Save mode
 const Rect takePlace{166, 80, 203, 91};          // picture 2 (Load) or 3 (Save)
 const Rect cancelHalf{140, 140, 159, 159};       // the pair's cross, put at (120,140)
 
-Rect local(Rect screen) { return screen.relativeTo(FrameX, FrameY); }
+Rect inBrowser(Rect screen) { return screen.relativeTo(FrameX, FrameY); }
 
 // A lamp: a black face closed by the browser border colour, with the arrow in
 // the same colour so that lighting the face leaves the arrow standing.
 void drawLamp(Canvas& c, Rect screen, Direction dir) {
-    Rect r = local(screen);
+    Rect r = inBrowser(screen);
     c.fill(r.x0, r.y0, r.x1, r.y1, colour::Background);
     c.outline(r.x0, r.y0, r.x1, r.y1, colour::BrowserBorder);
     drawArrow(c, r.centreX(), r.centreY(), dir, 7, colour::BrowserBorder);
@@ -41,9 +41,9 @@ std::vector<DataFile> makeBrowserFiles() {
 
     // The list: twelve rows of 13 glyphs at (83, 44 + 6(r-1)), each with a marker
     // face enclosing (77, 45 + 6(r-1)).
-    drawWell(c, local({74, 41, 163, 118}), colour::Background);
+    drawWell(c, inBrowser({74, 41, 163, 118}), colour::Background);
     for (int r = 0; r < 12; ++r) {
-        Rect m = local({76, 44 + 6 * r, 81, 48 + 6 * r});
+        Rect m = inBrowser({76, 44 + 6 * r, 81, 48 + 6 * r});
         c.outline(m.x0, m.y0, m.x1, m.y1, colour::BrowserBorder);
     }
 

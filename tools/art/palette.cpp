@@ -59,7 +59,8 @@ Palette artPalette() {
         int v = 3 + i * 58 / 15;
         p[colour::Ink + i] = rgb(v, v, v + 3);
     }
-    p[colour::BrowserBorder] = p[colour::Light];
+    // Dim on the unlit (black) faces, dark on the lit ones: the arrows read either way.
+    p[colour::BrowserBorder] = p[colour::Ink + 7];
     p[colour::TerrainBorder] = p[colour::Ink];
     p[colour::TerrainFace] = p[colour::Face];
 
