@@ -11,6 +11,7 @@
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
 #include "tools/art/screens.h"
+#include "tools/maps/map_commands.h"
 
 namespace {
 
@@ -89,6 +90,8 @@ int main(int argc, char** argv) {
     screens->add_option("--data", data, "Data folder to read")->capture_default_str();
     screens->add_option("--scale", scale, "Whole-number enlargement")->capture_default_str()->check(
         CLI::Range(1, 8));
+
+    addMapCommands(app);
 
     CLI11_PARSE(app, argc, argv);
     try {
