@@ -11,7 +11,6 @@ constexpr std::uint8_t Selected = 2;        // fixed: selected terrain face and 
 constexpr std::uint8_t AccentDark = 3;
 constexpr std::uint8_t AccentLight = 4;
 constexpr std::uint8_t PipLight = 5;        // level pips on the tiles
-constexpr std::uint8_t PipDark = 6;
 constexpr std::uint8_t MarkedRow = 13;      // fixed: marked browser row
 constexpr std::uint8_t LitArrow = 14;       // fixed: lit browser arrow
 constexpr std::uint8_t Text = 15;           // fixed: "Loading Data....."; also our glyph ink

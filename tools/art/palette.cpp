@@ -49,7 +49,6 @@ Palette artPalette() {
     p[colour::AccentDark] = rgb(42, 26, 2);
     p[colour::AccentLight] = rgb(63, 58, 32);
     p[colour::PipLight] = rgb(63, 63, 56);
-    p[colour::PipDark] = rgb(2, 2, 3);
     p[colour::MarkedRow] = p[colour::Selected];
     p[colour::LitArrow] = p[colour::Selected];
     p[colour::Text] = rgb(61, 61, 63);

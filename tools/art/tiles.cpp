@@ -112,16 +112,14 @@ void paintBuiltUp(const TilePainter& p, ArtRandom& rnd) {
         }
 }
 
-// The height mark: one pip per level, in a row near the bottom, lit above and
-// shaded below so that it reads on every terrain.
-void paintLevelPips(Canvas& tile, int level) {
-    int y = 17;
-    int first = 10 - level;
-    for (int k = 0; k < level; ++k) {
-        int x = first + 2 * k;
-        tile.set(x, y, colour::PipLight);
-        tile.set(x, y + 1, colour::PipDark);
-    }
+// The height mark: one bright pip per level in a short slot of the terrain's
+// edge colour near the bottom, so that it reads on every terrain and in grey.
+void paintLevelPips(const TilePainter& p) {
+    if (p.level == 0) return;
+    const int y = 16;
+    int first = 10 - p.level;
+    p.tile.fill(first - 1, y - 1, first + 2 * (p.level - 1) + 1, y + 1, p.c(colour::Edge));
+    for (int k = 0; k < p.level; ++k) p.tile.set(first + 2 * k, y, colour::PipLight);
 }
 
 }  // namespace
@@ -148,7 +146,7 @@ Canvas makeTile(int terrain, int level) {
         case 4: paintWater(p, rnd); break;
         default: paintBuiltUp(p, rnd); break;
     }
-    paintLevelPips(tile, level);
+    paintLevelPips(p);
     return tile;
 }
 
