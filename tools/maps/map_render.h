@@ -50,8 +50,12 @@ inline void putBlockOn(MapPicture& picture, int x, int y, ConstWordBuffer block)
     auto pixels = blockPixels(block);
     if (w == 0) return;
     h = std::min<int>(h, static_cast<int>(pixels.size() / w));
-    for (int row = 0; row < h; ++row)
-        for (int col = 0; col < w; ++col) picture.set(x + col, y + row, pixels[row * w + col]);
+    int x0 = std::max(x, 0), x1 = std::min(x + w, picture.width);
+    if (x0 >= x1) return;
+    for (int row = std::max(0, -y); row < h && y + row < picture.height; ++row) {
+        const std::uint8_t* src = pixels.data() + row * w + (x0 - x);
+        std::copy(src, src + (x1 - x0), picture.pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * picture.width + x0);
+    }
 }
 
 // The map as the hex view draws it, over all its columns and rows: column by

@@ -1,0 +1,507 @@
+// kvtool's map commands run as a user runs them, in a scratch folder holding
+// small made-up data files: pictures, Tiled maps, listings and checks, and
+// what each kind of bad input answers.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "control/map_model.h"
+#include "kit/resource_file.h"
+#include "platform/png_file.h"
+#include "scenario_support.h"
+#include "storage/map_file.h"
+
+namespace {
+
+using scenario::Scratch;
+namespace fs = std::filesystem;
+
+// ---- made-up data: every tile and colour different from its neighbours ----
+
+std::uint8_t tilePixel(int slot, int x, int y) { return static_cast<std::uint8_t>(1 + (slot * 11 + x * 3 + y * 7) % 250); }
+
+// Palette entry i as 6-bit red, green, blue.
+int red6(int i) { return i % 64; }
+int green6(int i) { return (i / 4) % 64; }
+int blue6(int i) { return (i * 7) % 64; }
+
+std::string resourceText(const std::vector<std::uint8_t>& data) {
+    auto file = makeResourceFile(data);
+    return std::string(file.begin(), file.end());
+}
+
+std::vector<std::uint8_t> tileData() {
+    std::vector<std::uint8_t> data;
+    for (int slot = 0; slot < 35; ++slot) {
+        data.insert(data.end(), {160, 0, 21, 0});
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 20; ++x) data.push_back(tilePixel(slot, x, y));
+    }
+    return data;
+}
+
+constexpr int MinimapColourBase = 180;
+
+void writeData(const fs::path& dir) {
+    fs::create_directories(dir);
+    std::ofstream palette(dir / "kvmashp1.dat", std::ios::binary);
+    for (int i = 0; i < 256; ++i) palette << red6(i) + 256 * green6(i) + 65536 * blue6(i) << "\r\n";
+    std::ofstream(dir / "kvashape.ary", std::ios::binary) << resourceText(tileData());
+    std::vector<std::uint8_t> font;
+    for (int g = 1; g <= 44; ++g) {
+        font.insert(font.end(), {48, 0, 6, 0});
+        for (int k = 0; k < 36; ++k) font.push_back(k % 7 == 0 ? static_cast<std::uint8_t>(g) : 0);
+    }
+    std::ofstream(dir / "gchars.ary", std::ios::binary) << resourceText(font);
+    std::vector<std::uint8_t> colours;
+    for (int i = 0; i < 35; ++i) colours.insert(colours.end(), {static_cast<std::uint8_t>(MinimapColourBase + i), 0});
+    std::ofstream(dir / "mmclrs.clr", std::ios::binary) << resourceText(colours);
+}
+
+// ---- maps ----
+
+CellCode patternCode(int column, int row) {
+    return static_cast<CellCode>((1 + (column * 3 + row * 5) % 5) * 10 + (column + row * 2) % 7);
+}
+
+struct MapSize {
+    int code, width, height;
+};
+const MapSize AllSizes[] = {{1, 16, 17}, {2, 32, 17}, {3, 16, 34}, {4, 32, 34}};
+
+std::string mapText(const MapSize& s, CellCode (*code)(int, int) = patternCode) {
+    HexMap map;
+    for (int row = 1; row <= s.height; ++row)
+        for (int column = 1; column <= s.width; ++column) map.at(column, row) = code(column, row);
+    return formatMapFile(static_cast<std::int16_t>(s.width), static_cast<std::int16_t>(s.height),
+                         static_cast<std::int16_t>(s.code), map);
+}
+
+int slotOf(CellCode code) { return (code / 10 - 1) * 7 + code % 10; }
+
+// ---- running the tool ----
+
+struct ToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+// A scratch folder whose "work" subfolder is the tool's current folder and
+// holds the data files; the tool's output streams are kept beside it.
+struct ToolFolder {
+    Scratch scratch;
+    fs::path work = scratch.dir / "work";
+
+    ToolFolder() { writeData(work); }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(work / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(work / name, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::set<std::string> files() const {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(work)) names.insert(e.path().filename().string());
+        return names;
+    }
+    ToolRun run(const std::string& args) const {
+        std::string command = "cd '" + work.string() + "' && '" KV_TOOL "' " + args + " > ../tool.out 2> ../tool.err";
+        ToolRun r;
+        int raw = std::system(command.c_str());
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = scratch.read("tool.out");
+        r.err = scratch.read("tool.err");
+        return r;
+    }
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// ---- pictures ----
+
+TEST(ToolRender, DrawsEveryHexWithTheDataFoldersTilesInThePalettesColours) {
+    ToolFolder f;
+    f.write("map1.dat", mapText(AllSizes[0]));
+    ASSERT_EQ(f.run("render map1.dat -o view.png").status, 0);
+    IndexedPicture p = readIndexedPng((f.work / "view.png").string());
+    ASSERT_EQ(p.width, 320);
+    ASSERT_EQ(p.height, 351);
+    for (int i : {0, 1, 63, 200, 255}) {
+        EXPECT_EQ(p.palette[i * 3], widenComponent(static_cast<std::uint8_t>(red6(i)))) << i;
+        EXPECT_EQ(p.palette[i * 3 + 1], widenComponent(static_cast<std::uint8_t>(green6(i)))) << i;
+        EXPECT_EQ(p.palette[i * 3 + 2], widenComponent(static_cast<std::uint8_t>(blue6(i)))) << i;
+    }
+    struct Cell {
+        int column, row;
+    };
+    for (auto c : {Cell{1, 1}, Cell{2, 1}, Cell{9, 8}, Cell{16, 17}}) {
+        int slot = slotOf(patternCode(c.column, c.row));
+        int x0 = (c.column - 1) * 20, y0 = (c.row - 1) * 20 + (c.column % 2 == 0 ? 10 : 0);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(p.pixels[(y0 + y) * p.width + x0 + x], tilePixel(slot, x, y))
+                    << "cell (" << c.column << ", " << c.row << ") pixel " << x << "," << y;
+    }
+}
+
+TEST(ToolRender, ScaleEnlargesAndNumbersWriteOverTheTilesFromTheDataFolderGiven) {
+    ToolFolder f;
+    f.write("map1.dat", mapText(AllSizes[0]));
+    fs::rename(f.work / "kvashape.ary", f.scratch.dir / "kvashape.ary");
+    fs::copy_file(f.work / "kvmashp1.dat", f.scratch.dir / "kvmashp1.dat");
+    fs::copy_file(f.work / "gchars.ary", f.scratch.dir / "gchars.ary");
+    ASSERT_EQ(f.run("render map1.dat -o plain.png --data ..").status, 0);
+    ASSERT_EQ(f.run("render map1.dat -o big.png --data .. --scale 3 --numbers").status, 0);
+    IndexedPicture plain = readIndexedPng((f.work / "plain.png").string());
+    IndexedPicture big = readIndexedPng((f.work / "big.png").string());
+    ASSERT_EQ(big.width, 960);
+    ASSERT_EQ(big.height, 1053);
+    int differing = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x) {
+            std::uint8_t small = plain.pixels[y * plain.width + x];
+            std::uint8_t corner = big.pixels[(3 * y) * big.width + 3 * x];
+            ASSERT_EQ(big.pixels[(3 * y + 2) * big.width + 3 * x + 2], corner);
+            if (corner != small) ++differing;
+        }
+    // glyph ink and shadows of 272 labels, and nothing else
+    EXPECT_GT(differing, 272 * 4);
+    EXPECT_LT(differing, 272 * 20 * 20 / 2);
+}
+
+TEST(ToolMinimap, DrawsFourPixelBlocksInTheMinimapColours) {
+    ToolFolder f;
+    f.write("map4.dat", mapText(AllSizes[3]));
+    ASSERT_EQ(f.run("minimap map4.dat -o mini.png").status, 0);
+    IndexedPicture p = readIndexedPng((f.work / "mini.png").string());
+    ASSERT_EQ(p.width, 128);
+    ASSERT_EQ(p.height, 138);
+    struct Cell {
+        int column, row;
+    };
+    for (auto c : {Cell{1, 1}, Cell{2, 1}, Cell{17, 20}, Cell{32, 34}}) {
+        int x = (c.column - 1) * 4, y = (c.row - 1) * 4 + (c.column % 2 == 0 ? 2 : 0);
+        int expected = MinimapColourBase + slotOf(patternCode(c.column, c.row));
+        for (int dy = 0; dy < 4; ++dy)
+            for (int dx = 0; dx < 4; ++dx) ASSERT_EQ(p.pixels[(y + dy) * p.width + x + dx], expected);
+    }
+}
+
+// ---- Tiled ----
+
+TEST(ToolTiled, ExportThenImportGivesBackTheSameFileOnEverySize) {
+    for (const auto& size : AllSizes)
+        for (const char* ext : {".tmx", ".tmj", ".TMX"}) {
+            SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height) + ext);
+            ToolFolder f;
+            std::string original = mapText(size);
+            f.write("map5.dat", original);
+            std::string tiled = std::string("tiled") + ext;
+            ASSERT_EQ(f.run("export map5.dat -o " + tiled).status, 0);
+            ASSERT_EQ(f.run("import " + tiled + " -o back.dat").status, 0);
+            EXPECT_EQ(f.read("back.dat"), original);
+        }
+}
+
+TEST(ToolTiled, TilesetBesideTheMapHoldsTerrainsDownAndLevelsAcross) {
+    ToolFolder f;
+    f.write("map1.dat", mapText(AllSizes[0]));
+    fs::create_directory(f.work / "out");
+    ASSERT_EQ(f.run("export map1.dat -o out/hills.tmx").status, 0);
+    std::string tmx = f.read("out/hills.tmx");
+    EXPECT_NE(tmx.find("<image source=\"hills-tiles.png\" width=\"140\" height=\"105\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("<tileoffset x=\"0\" y=\"1\"/>"), std::string::npos);
+    IndexedPicture tiles = readIndexedPng((f.work / "out" / "hills-tiles.png").string());
+    ASSERT_EQ(tiles.width, 140);
+    ASSERT_EQ(tiles.height, 105);
+    for (int terrain = 1; terrain <= 5; ++terrain)
+        for (int level = 0; level <= 6; ++level) {
+            int slot = (terrain - 1) * 7 + level;
+            for (int y = 0; y < 21; y += 4)
+                for (int x = 0; x < 20; x += 3)
+                    ASSERT_EQ(tiles.pixels[(21 * (terrain - 1) + y) * 140 + 20 * level + x], tilePixel(slot, x, y));
+        }
+}
+
+std::string base64(const std::vector<std::uint8_t>& bytes) {
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t v = bytes[i] << 16;
+        if (i + 1 < bytes.size()) v |= bytes[i + 1] << 8;
+        if (i + 2 < bytes.size()) v |= bytes[i + 2];
+        out += alphabet[(v >> 18) & 63];
+        out += alphabet[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? alphabet[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? alphabet[v & 63] : '=';
+    }
+    return out;
+}
+
+// The layer's tile numbers, and the same as Tiled's uncompressed Base64.
+std::vector<std::uint32_t> gidsOf(const MapSize& s, CellCode (*code)(int, int) = patternCode) {
+    std::vector<std::uint32_t> gids;
+    for (int row = 1; row <= s.height; ++row)
+        for (int column = 1; column <= s.width; ++column) gids.push_back(static_cast<std::uint32_t>(slotOf(code(column, row)) + 1));
+    return gids;
+}
+
+std::string gidsBase64(const std::vector<std::uint32_t>& gids) {
+    std::vector<std::uint8_t> bytes;
+    for (auto g : gids)
+        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(g >> (8 * k)));
+    return base64(bytes);
+}
+
+std::string gidsCsv(const std::vector<std::uint32_t>& gids, int width) {
+    std::string out = "\n";
+    for (std::size_t k = 0; k < gids.size(); ++k)
+        out += std::to_string(gids[k]) + (k + 1 == gids.size() ? "\n" : (k + 1) % width == 0 ? ",\n" : ",");
+    return out;
+}
+
+// A map file as Tiled 1.8 saves it, around the given <data> element (or the
+// given "data" members for JSON) and with the given map attributes.
+std::string tiledTmx(const std::string& mapAttributes, const std::string& dataElement,
+                     const std::string& tilesets = "") {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<map version=\"1.8\" tiledversion=\"1.8.2\" orientation=\"hexagonal\" renderorder=\"right-down\" " +
+           mapAttributes +
+           " tilewidth=\"20\" tileheight=\"20\" infinite=\"0\" hexsidelength=\"20\" staggeraxis=\"x\" "
+           "staggerindex=\"odd\" nextlayerid=\"2\" nextobjectid=\"1\">\n"
+           " <tileset firstgid=\"1\" name=\"kvashape\" tilewidth=\"20\" tileheight=\"21\" tilecount=\"35\" "
+           "columns=\"7\">\n  <tileoffset x=\"0\" y=\"1\"/>\n"
+           "  <image source=\"t-tiles.png\" width=\"140\" height=\"105\"/>\n </tileset>\n" +
+           tilesets + " <layer id=\"1\" name=\"Tile Layer 1\" " + mapAttributes + ">\n  " + dataElement +
+           "\n </layer>\n <objectgroup id=\"2\" name=\"notes\"/>\n</map>\n";
+}
+
+std::string sizeAttributes(const MapSize& s) {
+    return "width=\"" + std::to_string(s.width) + "\" height=\"" + std::to_string(s.height) + "\"";
+}
+
+std::string tiledTmj(const MapSize& s, const std::string& dataMembers) {
+    return "{ \"compressionlevel\":-1, \"height\":" + std::to_string(s.height) +
+           ", \"hexsidelength\":20, \"infinite\":false,\n \"layers\":[{" + dataMembers + ", \"height\":" +
+           std::to_string(s.height) + ", \"id\":1, \"name\":\"Tile Layer 1\", \"opacity\":1, \"type\":\"tilelayer\", "
+           "\"visible\":true, \"width\":" + std::to_string(s.width) +
+           ", \"x\":0, \"y\":0}],\n \"nextlayerid\":2, \"nextobjectid\":1, \"orientation\":\"hexagonal\", "
+           "\"renderorder\":\"right-down\", \"staggeraxis\":\"x\", \"staggerindex\":\"odd\", \"tiledversion\":\"1.8.2\", "
+           "\"tileheight\":20, \"tilesets\":[{\"columns\":7, \"firstgid\":1, \"image\":\"t-tiles.png\", "
+           "\"imageheight\":105, \"imagewidth\":140, \"margin\":0, \"name\":\"kvashape\", \"spacing\":0, "
+           "\"tilecount\":35, \"tileheight\":21, \"tileoffset\":{\"x\":0, \"y\":1}, \"tilewidth\":20}],\n"
+           " \"tilewidth\":20, \"type\":\"map\", \"version\":\"1.8\", \"width\":" + std::to_string(s.width) + "}\n";
+}
+
+TEST(ToolTiled, ReadsTheLayerFormatsTiledSaves) {
+    const MapSize& s = AllSizes[1];
+    auto gids = gidsOf(s);
+    std::string csv, array;
+    for (std::size_t k = 0; k < gids.size(); ++k) array += (k ? ", " : "") + std::to_string(gids[k]);
+    struct Variant {
+        const char* name;
+        std::string text;
+    };
+    const Variant variants[] = {
+        {"csv.tmx", tiledTmx(sizeAttributes(s), "<data encoding=\"csv\">" + gidsCsv(gids, s.width) + "</data>")},
+        {"base64.tmx", tiledTmx(sizeAttributes(s), "<data encoding=\"base64\">\n   " + gidsBase64(gids) + "\n  </data>")},
+        {"array.tmj", tiledTmj(s, "\"data\":[" + array + "]")},
+        {"base64.tmj", tiledTmj(s, "\"compression\":\"\", \"data\":\"" + gidsBase64(gids) + "\", \"encoding\":\"base64\"")},
+    };
+    for (const auto& v : variants) {
+        SCOPED_TRACE(v.name);
+        ToolFolder f;
+        f.write(v.name, v.text);
+        ToolRun r = f.run(std::string("import ") + v.name + " -o map2.dat");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(f.read("map2.dat"), mapText(s));
+    }
+}
+
+// ---- bad input: one line, status 1, nothing written ----
+
+CellCode strayCode(int column, int row) { return column == 5 && row == 1 ? 57 : patternCode(column, row); }
+
+TEST(ToolFailures, EachBadInputSaysWhatInOneLineAndWritesNothing) {
+    const MapSize& small = AllSizes[0];
+    std::string map = mapText(small);
+    auto gids = gidsOf(small);
+    auto withGid = [&](int column, int row, std::uint32_t gid) {
+        auto g = gids;
+        g[(row - 1) * small.width + column - 1] = gid;
+        return tiledTmx(sizeAttributes(small), "<data encoding=\"csv\">" + gidsCsv(g, small.width) + "</data>",
+                        " <tileset firstgid=\"36\" name=\"trees\" tilewidth=\"20\" tileheight=\"20\" tilecount=\"4\" "
+                        "columns=\"2\"><image source=\"trees.png\" width=\"40\" height=\"40\"/></tileset>\n");
+    };
+    auto csvTmx = [&](const std::string& attributes, const std::vector<std::uint32_t>& g, int width) {
+        return tiledTmx(attributes, "<data encoding=\"csv\">" + gidsCsv(g, width) + "</data>");
+    };
+    struct Case {
+        const char* name;
+        std::string file, bytes, args, message;
+    };
+    const Case cases[] = {
+        {"missing map file", "", "", "render map9.dat -o out.png", "kvtool render: map9.dat: File not found"},
+        {"short map file", "map1.dat", map.substr(0, 33 + 6 * 100), "render map1.dat -o out.png",
+         "kvtool render: map1.dat: map file is damaged: the file ends after 100 of its 272 cells"},
+        {"map of no size of ours", "map1.dat", " 16  20  1 \r\n" + map.substr(33), "export map1.dat -o out.tmx",
+         "map file is damaged: its first line says 16 x 20, size code 1, which is not 16 x 17 (1)"},
+        {"cell that is not a number", "map1.dat", map.substr(0, 33) + " 1x \r\n" + map.substr(39),
+         "minimap map1.dat -o out.png", "map file is damaged: cell (1, 1) is not a number"},
+        {"cell without a tile", "map1.dat", mapText(small, strayCode), "export map1.dat -o out.tmx",
+         "kvtool export: map1.dat: cell (5, 1) holds 57, which is no terrain and level: Tiled has no tile for it"},
+        {"missing data file", "map1.dat", map, "render map1.dat -o out.png --data ..",
+         "kvtool render: File not found: ../kvmashp1.dat"},
+        {"picture not named .png", "map1.dat", map, "render map1.dat -o out.bmp", "out.bmp: the picture's name must end in .png"},
+        {"missing Tiled map", "", "", "import gone.tmx -o out.dat", "kvtool import: gone.tmx: File not found"},
+        {"not a Tiled name", "map1.dat", map, "export map1.dat -o out.xml", "out.xml: the Tiled map's name must end in .tmx or .tmj"},
+        {"foreign tile id", "in.tmx", withGid(3, 2, 36 + 3), "import in.tmx -o out.dat",
+         "kvtool import: in.tmx: cell (3, 2) holds a tile of tileset \"trees\", not of \"kvashape\""},
+        {"tile past our 35", "in.tmx", csvTmx(sizeAttributes(small), [&] { auto g = gids; g[20] = 36; return g; }(), 16),
+         "import in.tmx -o out.dat", "in.tmx: cell (5, 2) holds tile 35, which is not one of the 35 terrain tiles"},
+        {"flipped tile", "in.tmx", withGid(16, 17, 0x80000000u | 3), "import in.tmx -o out.dat",
+         "in.tmx: cell (16, 17) holds a flipped or rotated tile"},
+        {"empty cell", "in.tmx", withGid(1, 1, 0), "import in.tmx -o out.dat", "in.tmx: cell (1, 1) is empty"},
+        {"map of no size of ours", "in.tmx", csvTmx("width=\"20\" height=\"20\"", std::vector<std::uint32_t>(400, 1), 20),
+         "import in.tmx -o out.dat",
+         "in.tmx: the map is 20 x 20 hexes; ours are 16 x 17, 32 x 17, 16 x 34 or 32 x 34"},
+        {"compressed layer", "in.tmx",
+         tiledTmx(sizeAttributes(small), "<data encoding=\"base64\" compression=\"zlib\">eJxjYGBgAAAABAAB</data>"),
+         "import in.tmx -o out.dat", "in.tmx: layer data is compressed (zlib): save it in Tiled with the tile layer "
+                                     "format CSV or Base64 (uncompressed)"},
+        {"too few tiles", "in.tmj", tiledTmj(small, "\"data\":[1, 2, 3]"), "import in.tmj -o out.dat",
+         "in.tmj: layer \"Tile Layer 1\" holds 3 tiles, not 272"},
+        {"broken XML", "in.tmx", "<map width=\"16\"><layer></map>", "import in.tmx -o out.dat",
+         "in.tmx: not readable XML: </map> closes <layer> (line 1)"},
+        {"broken JSON", "in.tmj", "{\"width\":16,\n\"height\":}", "import in.tmj -o out.dat",
+         "in.tmj: not readable JSON: unexpected character (line 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolFolder f;
+        if (!c.file.empty()) f.write(c.file, c.bytes);
+        if (c.args.find("--data ..") != std::string::npos) fs::remove(f.work / "kvmashp1.dat");
+        auto before = f.files();
+        ToolRun r = f.run(c.args);
+        EXPECT_EQ(r.status, 1);
+        auto lines = linesOf(r.err);
+        ASSERT_EQ(lines.size(), 1u) << r.err;
+        EXPECT_NE(lines[0].find(c.message), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].rfind("kvtool ", 0), 0u) << lines[0];
+        EXPECT_EQ(f.files(), before);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST(ToolFailures, CommandLineMistakesStopBeforeAnythingIsRead) {
+    ToolFolder f;
+    f.write("map1.dat", mapText(AllSizes[0]));
+    auto before = f.files();
+    for (const char* args : {"render map1.dat", "render map1.dat -o a.png --scale 0", "render map1.dat -o a.png --scale 9",
+                             "export map1.dat -o a.tmx --data nowhere", "import"}) {
+        SCOPED_TRACE(args);
+        ToolRun r = f.run(args);
+        EXPECT_NE(r.status, 0);
+        EXPECT_FALSE(r.err.empty());
+    }
+    EXPECT_EQ(f.files(), before);
+}
+
+TEST(ToolHelp, EveryMapCommandExplainsItself) {
+    ToolFolder f;
+    for (const char* command : {"render", "minimap", "export", "import", "list", "check"}) {
+        SCOPED_TRACE(command);
+        ToolRun r = f.run(std::string(command) + " --help");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find(command), std::string::npos);
+        EXPECT_NE(r.out.find("--help"), std::string::npos);
+    }
+}
+
+// ---- folders ----
+
+std::string record(const std::string& text) { return fitDescription(text); }
+
+// map1 sound, map2 damaged, record 3 without its file, record 4 never written,
+// map7 without a record, MAP1.DAT hidden behind map1.dat.
+void writeMixedFolder(const ToolFolder& f, const std::string& indexTail = "") {
+    f.write("manames.dat", record("RIVER CROSSING") + record("Hills") + record("LOST") + std::string(24, '\0') + indexTail);
+    f.write("map1.dat", mapText(AllSizes[0]));
+    f.write("MAP1.DAT", mapText(AllSizes[1]));
+    f.write("map2.dat", mapText(AllSizes[0]).substr(0, 33 + 6 * 77));
+    f.write("map7.dat", mapText(AllSizes[3]));
+    f.write("map07.dat", "not one of the editor's names");
+}
+
+TEST(ToolFolder, ListShowsEveryRecordThenTheFilesWithoutOne) {
+    ToolFolder f;
+    writeMixedFolder(f);
+    ToolRun r = f.run("list");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(linesOf(r.out), (std::vector<std::string>{
+                                  "    1  \"RIVER CROSSING\"            map1.dat      16 x 17",
+                                  "    2  \"Hills\"                     map2.dat      damaged",
+                                  "    3  \"LOST\"                      map3.dat      missing",
+                                  "    4  \"\"                          map4.dat      missing",
+                                  "    7  (no record)                 map7.dat      32 x 34",
+                              }));
+    ToolRun elsewhere = ToolFolder().run("list '" + f.work.string() + "'");
+    EXPECT_EQ(elsewhere.out, r.out);
+}
+
+TEST(ToolFolder, CheckReportsEachFaultAndFailsUntilTheFolderIsSound) {
+    ToolFolder f;
+    writeMixedFolder(f, "extra");
+    ToolRun r = f.run("check");
+    EXPECT_EQ(r.status, 1);
+    auto lines = linesOf(r.out);
+    auto has = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l == text; });
+    };
+    EXPECT_TRUE(has("manames.dat: 101 bytes, not a whole number of 24-byte records")) << r.out;
+    EXPECT_TRUE(has("manames.dat: record 3 \"LOST\" has no map file map3.dat")) << r.out;
+    EXPECT_TRUE(has("MAP1.DAT: the editor opens map1.dat for map 1 and never this file")) << r.out;
+    EXPECT_TRUE(has("map1.dat: ok, 16 x 17")) << r.out;
+    EXPECT_TRUE(has("map2.dat: damaged: the file ends after 77 of its 272 cells")) << r.out;
+    EXPECT_TRUE(has("map7.dat: no record in manames.dat (it has 4), so the editor cannot open it")) << r.out;
+    EXPECT_EQ(lines.back(), "5 problems");
+
+    ToolFolder sound;
+    sound.write("manames.dat", record("ONE") + record("TWO"));
+    sound.write("map1.dat", mapText(AllSizes[0]));
+    sound.write("map2.dat", mapText(AllSizes[3]));
+    ToolRun ok = sound.run("check");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(linesOf(ok.out), (std::vector<std::string>{"map1.dat: ok, 16 x 17", "map2.dat: ok, 32 x 34", "no problems"}));
+}
+
+TEST(ToolFolder, CheckFindsCellsWithoutATileAndMapsWithNoIndex) {
+    ToolFolder f;
+    f.write("map1.dat", mapText(AllSizes[0], strayCode));
+    ToolRun r = f.run("check");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(linesOf(r.out), (std::vector<std::string>{
+                                  "manames.dat: missing, so the editor lists no maps",
+                                  "map1.dat: cell (5, 1) holds 57, which is no terrain and level",
+                                  "map1.dat: no record in manames.dat (it has 0), so the editor cannot open it",
+                                  "3 problems",
+                              }));
+    EXPECT_EQ(f.run("check nowhere").status, 1);
+}
+
+}  // namespace
