@@ -7,6 +7,7 @@
 #include "tools/art/glyphs.cpp"
 #include "tools/art/tiles.cpp"
 #include "tools/art/widgets.cpp"
+#include "tools/art/button_table.cpp"
 #include "tools/art/panels.cpp"
 #include "tools/art/boxes.cpp"
 #include "tools/art/browser.cpp"

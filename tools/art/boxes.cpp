@@ -2,6 +2,7 @@
 // and the button tables that go with them.
 #include <string_view>
 
+#include "tools/art/button_table.h"
 #include "tools/art/colours.h"
 #include "tools/art/glyphs.h"
 #include "tools/art/pieces.h"

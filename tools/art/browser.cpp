@@ -1,5 +1,6 @@
 // The map browser: its frame picture (134 x 80 at (73,40)), the three small
 // button pictures that depend on the mode, and disk.but.
+#include "tools/art/button_table.h"
 #include "tools/art/colours.h"
 #include "tools/art/glyphs.h"
 #include "tools/art/pieces.h"

@@ -1,6 +1,7 @@
 // The two 40 x 200 panels at the right edge of the screen.
 #include <string>
 
+#include "tools/art/button_table.h"
 #include "tools/art/colours.h"
 #include "tools/art/glyphs.h"
 #include "tools/art/pieces.h"

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/little_endian.h"
 #include "tools/art/colours.h"
 #include "tools/art/glyphs.h"
 
@@ -69,13 +68,4 @@ void drawCross(Canvas& c, int cx, int cy, std::uint8_t colour) {
         c.line(cx - 4 + w, cy - 4, cx + 3 + w, cy + 3, colour);
         c.line(cx + 3 + w, cy - 4, cx - 4 + w, cy + 3, colour);
     }
-}
-
-std::vector<std::uint8_t> buttonTableData(const std::vector<Rect>& buttons) {
-    std::vector<std::uint8_t> data;
-    for (const Rect& b : buttons) appendWordLE(data, b.x0);
-    for (const Rect& b : buttons) appendWordLE(data, b.y0);
-    for (const Rect& b : buttons) appendWordLE(data, b.x1);
-    for (const Rect& b : buttons) appendWordLE(data, b.y1);
-    return data;
 }

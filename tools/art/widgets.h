@@ -4,21 +4,9 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "tools/art/canvas.h"
-
-// A rectangle by its corners, both included.
-struct Rect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    int width() const { return x1 - x0 + 1; }
-    int height() const { return y1 - y0 + 1; }
-    int centreX() const { return (x0 + x1 + 1) / 2; }
-    int centreY() const { return (y0 + y1 + 1) / 2; }
-    // The same rectangle seen from a picture whose top-left corner is at (x, y).
-    Rect relativeTo(int x, int y) const { return {x0 - x, y0 - y, x1 - x, y1 - y}; }
-    Rect inset(int n) const { return {x0 + n, y0 + n, x1 - n, y1 - n}; }
-};
+#include "tools/art/rect.h"
 
 // The background of a panel or box: face grey with a raised edge and a dark rim.
 void drawPanel(Canvas& c, Rect r);
@@ -36,6 +24,3 @@ enum class Direction { Up, Down, Left, Right };
 void drawArrow(Canvas& c, int cx, int cy, Direction dir, int size, std::uint8_t colour);
 void drawTick(Canvas& c, int cx, int cy, std::uint8_t colour);
 void drawCross(Canvas& c, int cx, int cy, std::uint8_t colour);
-
-// A .but file's data: the left x of every button, then the top y, right x, bottom y.
-std::vector<std::uint8_t> buttonTableData(const std::vector<Rect>& buttons);

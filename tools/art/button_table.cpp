@@ -1,0 +1,12 @@
+#include "tools/art/button_table.h"
+
+#include "platform/little_endian.h"
+
+std::vector<std::uint8_t> buttonTableData(const std::vector<Rect>& buttons) {
+    std::vector<std::uint8_t> data;
+    for (const Rect& b : buttons) appendWordLE(data, b.x0);
+    for (const Rect& b : buttons) appendWordLE(data, b.y0);
+    for (const Rect& b : buttons) appendWordLE(data, b.x1);
+    for (const Rect& b : buttons) appendWordLE(data, b.y1);
+    return data;
+}
