@@ -88,7 +88,7 @@ std::vector<DataFile> makeBoxFiles() {
     }
     // 5: the description entry; the field is drawn by the program at (68,63).
     {
-        Canvas c = boxWithTitle("MAP DESCRIPTION");
+        Canvas c = boxWithTitle("TYPE THE MAP'S NAME");
         drawWell(c, inBox({66, 61, 213, 70}), colour::Background);
         legend(c, 27, "ACCEPT", "CANCEL");
         files.push_back(boxFile("tentry.box", c));

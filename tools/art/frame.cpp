@@ -44,7 +44,7 @@ std::vector<DataFile> makeFrameFiles() {
     }
     drawWell(large, Rect{91, 191, 238, 198}.relativeTo(0, StripY), colour::Background);
     large.fill(92, 192 - StripY, 237, 197 - StripY, colour::Background);
-    drawEngraved(large, 76, 192 - StripY, "MAP:");
+    drawEngraved(large, 74, 192 - StripY, "NAME:");
 
     return {resourceFile("smallend.ary", small.imageBlock()), resourceFile("largeend.ary", large.imageBlock())};
 }
