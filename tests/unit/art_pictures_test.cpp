@@ -190,6 +190,23 @@ TEST(ArtTiles, HexagonsWithBackgroundCornersAndADarkEdge) {
         }
 }
 
+TEST(ArtTiles, PaintingAHexLeavesTheHexBelowItLookingTheSame) {
+    // A painted hex is drawn over the first row of the hex below it; a full
+    // redraw later draws them in order again. Both must look alike.
+    loadStartupResources();
+    for (int below = 0; below < TileCount; ++below) {
+        clearScreen();
+        putBlock(0, 20, tileBlock(below / 7 + 1, below % 7));
+        auto view = screenCopy();
+        for (int painted = 0; painted < TileCount; ++painted) {
+            putBlock(0, 0, tileBlock(painted / 7 + 1, painted % 7));
+            int changed = 0;
+            for (int x = 0; x < 20; ++x) changed += screenPixel(x, 20) != view[20 * ScreenWidth + x];
+            ASSERT_EQ(changed, 0) << "tile " << painted + 1 << " painted over tile " << below + 1;
+        }
+    }
+}
+
 TEST(ArtTiles, MinimapColourIsEachTilesCommonestColour) {
     loadStartupResources();
     for (int t = 1; t <= 5; ++t)

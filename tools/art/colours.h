@@ -11,6 +11,7 @@ constexpr std::uint8_t Selected = 2;        // fixed: selected terrain face and 
 constexpr std::uint8_t AccentDark = 3;
 constexpr std::uint8_t AccentLight = 4;
 constexpr std::uint8_t PipLight = 5;        // level pips on the tiles
+constexpr std::uint8_t GridLine = 7;        // the flat top and bottom edges shared by every tile
 constexpr std::uint8_t MarkedRow = 13;      // fixed: marked browser row
 constexpr std::uint8_t LitArrow = 14;       // fixed: lit browser arrow
 constexpr std::uint8_t Text = 15;           // fixed: "Loading Data....."; also our glyph ink

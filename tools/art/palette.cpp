@@ -32,7 +32,7 @@ const TerrainRamp ramps[5] = {
     {{{33, 21, 9}, {21, 12, 4}, {43, 31, 16}, {13, 7, 2}, {26, 16, 7}},
      {{57, 43, 20}, {41, 29, 11}, {63, 55, 34}, {26, 18, 6}, {48, 35, 15}}},
     // 4 water: deep sea rising to pale mountain lake
-    {{{3, 11, 30}, {1, 6, 21}, {16, 29, 47}, {0, 3, 13}, {8, 19, 40}},
+    {{{4, 14, 34}, {1, 7, 24}, {17, 31, 50}, {0, 3, 13}, {9, 21, 43}},
      {{22, 40, 56}, {13, 28, 46}, {45, 57, 63}, {7, 15, 29}, {33, 49, 61}}},
     // 5 built-up: grey streets and brick roofs, paler on the heights
     {{{24, 23, 22}, {12, 11, 11}, {46, 22, 15}, {5, 5, 5}, {34, 12, 8}},
@@ -49,6 +49,7 @@ Palette artPalette() {
     p[colour::AccentDark] = rgb(42, 26, 2);
     p[colour::AccentLight] = rgb(63, 58, 32);
     p[colour::PipLight] = rgb(63, 63, 56);
+    p[colour::GridLine] = rgb(5, 5, 6);
     p[colour::MarkedRow] = p[colour::Selected];
     p[colour::LitArrow] = p[colour::Selected];
     p[colour::Text] = rgb(61, 61, 63);

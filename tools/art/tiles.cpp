@@ -13,10 +13,11 @@ namespace {
 using colour::TerrainRole;
 
 // Flat top and bottom on rows 0 and 19, points on rows 9 and 10 at the tile's left
-// and right columns. The 21st row, outside the hexagon, lies under the next tile
-// down; where no tile covers it (the bottom of the view) it shows as background.
-// Two edge lines meet between hexes of a column, and the slanted sides keep a
-// background gap of a few pixels, so the columns read as one grid.
+// and right columns. The flat edges are one grid colour for every terrain, and
+// the 21st row repeats the first: it lies under the top row of the next tile
+// down, so painting one hex leaves the hex below it looking the same. Two edge
+// lines meet between hexes of a column, and the slanted sides keep a background
+// gap of a few pixels, so the columns read as one grid.
 constexpr int Inset = 4;
 constexpr int Bottom = 19;
 
@@ -135,7 +136,11 @@ Canvas makeTile(int terrain, int level) {
     TilePainter p{tile, terrain, level};
     for (int y = 0; y < TileHeight; ++y)
         for (int x = 0; x < TileWidth; ++x)
-            if (insideHex(x, y)) tile.set(x, y, onEdge(x, y) ? p.c(colour::Edge) : p.c(colour::Base));
+            if (insideHex(x, y)) {
+                bool flat = y == 0 || y == Bottom;
+                tile.set(x, y, flat ? colour::GridLine : onEdge(x, y) ? p.c(colour::Edge) : p.c(colour::Base));
+            }
+    for (int x = 0; x < TileWidth; ++x) tile.set(x, TileHeight - 1, tile.at(x, 0));
     // The same seed for every level of a terrain: the levels differ only in colour
     // and pips, so the eye reads them as one kind at seven heights.
     ArtRandom rnd(0x4B560000u + static_cast<std::uint32_t>(terrain) * 7919u);
