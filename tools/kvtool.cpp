@@ -13,6 +13,8 @@
 #include "tools/art/screens.h"
 #include "tools/maps/map_commands.h"
 
+using namespace art;
+
 namespace {
 
 std::string siblingPalette(const std::string& file) {

@@ -11,6 +11,7 @@
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
 
+using namespace art;
 using namespace art_test;
 
 TEST(ArtConvert, EveryPictureFileSurvivesTheRoundTripThroughAPng) {

@@ -11,6 +11,7 @@
 #include "art_support.h"
 #include "tools/art/catalogue.h"
 
+using namespace art;
 using namespace art_test;
 
 namespace {

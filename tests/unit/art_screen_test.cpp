@@ -58,11 +58,15 @@ void expectDrawnOutline(const Area& a, const std::string& what) {
 
 // ---- buttons -------------------------------------------------------------
 
+namespace {
+
 struct TableCase {
     const char* name;
     std::function<ButtonTable()> table;
     std::vector<Area> areas;  // where the pictures its buttons belong to lie on the screen
 };
+
+}  // namespace
 
 TEST(ArtButtons, EveryRectangleLiesInsideItsPictureAndNoneOverlap) {
     loadStartupResources();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 

@@ -8,6 +8,8 @@
 #include "tools/art/pieces.h"
 #include "tools/art/widgets.h"
 
+namespace art {
+
 namespace {
 
 constexpr int BoxX = 60, BoxY = 50;
@@ -131,3 +133,5 @@ std::vector<DataFile> makeBoxFiles() {
     files.push_back(resourceFile("etext.but", buttonTableData({tickHalf, crossHalf})));
     return files;
 }
+
+}  // namespace art

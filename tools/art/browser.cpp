@@ -6,6 +6,8 @@
 #include "tools/art/pieces.h"
 #include "tools/art/widgets.h"
 
+namespace art {
+
 namespace {
 
 constexpr int FrameX = 73, FrameY = 40;
@@ -60,3 +62,5 @@ std::vector<DataFile> makeBrowserFiles() {
     return {resourceFile("diskbox.ary", c.imageBlock()), resourceFile("lsbuts.ary", buttons),
             resourceFile("disk.but", buttonTableData({upLamp, downLamp, takePlace, newPlace, cancelHalf}))};
 }
+
+}  // namespace art

@@ -2,6 +2,8 @@
 
 #include "platform/little_endian.h"
 
+namespace art {
+
 std::vector<std::uint8_t> buttonTableData(const std::vector<Rect>& buttons) {
     std::vector<std::uint8_t> data;
     for (const Rect& b : buttons) appendWordLE(data, b.x0);
@@ -10,3 +12,5 @@ std::vector<std::uint8_t> buttonTableData(const std::vector<Rect>& buttons) {
     for (const Rect& b : buttons) appendWordLE(data, b.y1);
     return data;
 }
+
+}  // namespace art

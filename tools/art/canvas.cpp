@@ -5,6 +5,8 @@
 
 #include "platform/little_endian.h"
 
+namespace art {
+
 Canvas::Canvas(int w, int h, std::uint8_t fill)
     : width(w), height(h), pixels(static_cast<std::size_t>(w) * h, fill) {}
 
@@ -98,3 +100,5 @@ Canvas Canvas::fromImageBlock(std::span<const std::uint8_t> block) {
     std::copy_n(block.begin() + 4, out.pixels.size(), out.pixels.begin());
     return out;
 }
+
+}  // namespace art

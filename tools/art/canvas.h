@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+namespace art {
+
 struct Canvas {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;
@@ -45,3 +47,5 @@ struct Canvas {
 private:
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * width + x; }
 };
+
+}  // namespace art

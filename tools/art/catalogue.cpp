@@ -8,6 +8,8 @@
 #include "tools/art/pieces.h"
 #include "tools/art/tiles.h"
 
+namespace art {
+
 std::vector<DataFile> generateArt() {
     std::vector<DataFile> files;
     std::string palette = paletteFileText(artPalette());
@@ -41,3 +43,5 @@ void writeArt(const std::string& folder) {
         if (!out) throw std::runtime_error("cannot write " + path);
     }
 }
+
+}  // namespace art

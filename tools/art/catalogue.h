@@ -6,6 +6,8 @@
 
 #include "tools/art/data_file.h"
 
+namespace art {
+
 // The palette, every resource file, the title picture, and files.lst naming
 // them all. The same bytes on every run and every machine.
 std::vector<DataFile> generateArt();
@@ -13,3 +15,5 @@ std::vector<DataFile> generateArt();
 // Writes the files into an existing folder. Throws std::runtime_error with a
 // one-line message when a file cannot be written.
 void writeArt(const std::string& folder);
+
+}  // namespace art

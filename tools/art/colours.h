@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace art {
+
 namespace colour {
 
 constexpr std::uint8_t Background = 0;      // fixed: screen, text background, overlay transparency
@@ -43,3 +45,5 @@ constexpr std::uint8_t terrain(int type, int level, TerrainRole role) {
 }
 
 }  // namespace colour
+
+}  // namespace art

@@ -10,6 +10,8 @@
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
 
+namespace art {
+
 namespace {
 
 constexpr int Scale = 2;
@@ -137,3 +139,5 @@ Canvas makeContactSheet(const std::string& dataFolder) {
     }
     return sheet;
 }
+
+}  // namespace art

@@ -6,6 +6,10 @@
 
 #include "tools/art/canvas.h"
 
+namespace art {
+
 // Reads the folder's files; throws std::runtime_error when one is missing or
 // does not hold what it should.
 Canvas makeContactSheet(const std::string& dataFolder);
+
+}  // namespace art

@@ -7,6 +7,8 @@
 
 #include "kit/resource_file.h"
 
+namespace art {
+
 struct DataFile {
     std::string name;
     std::vector<std::uint8_t> bytes;
@@ -16,3 +18,5 @@ struct DataFile {
 inline DataFile resourceFile(std::string name, std::span<const std::uint8_t> data) {
     return {std::move(name), makeResourceFile(data)};
 }
+
+}  // namespace art

@@ -7,6 +7,8 @@
 
 #include "kit/resource_file.h"
 
+namespace art {
+
 std::vector<std::uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + path);
@@ -62,3 +64,5 @@ IndexedPicture indexedPicture(const Canvas& canvas, const Palette& palette) {
     }
     return picture;
 }
+
+}  // namespace art

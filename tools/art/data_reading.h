@@ -9,6 +9,8 @@
 #include "tools/art/canvas.h"
 #include "tools/art/palette.h"
 
+namespace art {
+
 // All of a file's bytes; throws std::runtime_error("cannot read PATH").
 std::vector<std::uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
@@ -21,3 +23,5 @@ std::vector<std::uint8_t> resourceData(const std::vector<std::uint8_t>& file, co
 Palette readPaletteFile(const std::string& path);
 
 IndexedPicture indexedPicture(const Canvas& canvas, const Palette& palette);
+
+}  // namespace art

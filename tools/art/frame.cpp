@@ -6,6 +6,8 @@
 #include "tools/art/pieces.h"
 #include "tools/art/widgets.h"
 
+namespace art {
+
 namespace {
 
 constexpr int StripY = 180;
@@ -48,3 +50,5 @@ std::vector<DataFile> makeFrameFiles() {
 
     return {resourceFile("smallend.ary", small.imageBlock()), resourceFile("largeend.ary", large.imageBlock())};
 }
+
+}  // namespace art

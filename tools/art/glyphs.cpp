@@ -6,6 +6,8 @@
 #include "kit/resources.h"
 #include "tools/art/colours.h"
 
+namespace art {
+
 namespace {
 
 using GlyphRows = std::array<const char*, 5>;
@@ -109,3 +111,5 @@ DataFile makeFontFile() {
     }
     return resourceFile("gchars.ary", data);
 }
+
+}  // namespace art

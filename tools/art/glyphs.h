@@ -8,6 +8,8 @@
 #include "tools/art/canvas.h"
 #include "tools/art/data_file.h"
 
+namespace art {
+
 constexpr int GlyphPitch = 6;
 
 // True where glyph g (1..44) has ink at column x, row y (0..5).
@@ -25,3 +27,5 @@ void drawLabelCentred(Canvas& canvas, int cx, int y, std::string_view text, std:
 
 // gchars.ary: 44 glyphs, light ink on colour 0.
 DataFile makeFontFile();
+
+}  // namespace art

@@ -2,6 +2,8 @@
 
 #include "tools/art/colours.h"
 
+namespace art {
+
 namespace {
 
 Rgb6 rgb(int r, int g, int b) {
@@ -83,3 +85,5 @@ std::string paletteFileText(const Palette& palette) {
     }
     return text;
 }
+
+}  // namespace art

@@ -7,6 +7,8 @@
 #include "tools/art/pieces.h"
 #include "tools/art/widgets.h"
 
+namespace art {
+
 namespace {
 
 constexpr int PanelX = 280;
@@ -59,10 +61,8 @@ std::vector<DataFile> makeEditPanelFiles() {
     drawWell(c, at({286, 50, 313, 59}), colour::Background);
 
     // 5..9: terrain 1..5, each beside the tray where the program puts its tile.
-    c.vline(at({299, 0, 0, 0}).x0, 59, 161, colour::Dark);
-    c.fill(20, 59, 39, 59, colour::Dark);
-    c.fill(20, 161, 39, 161, colour::Light);
-    c.fill(20, 60, 39, 160, colour::Background);
+    // The tray, x 300..319, y 60..160, sunk into the panel.
+    drawWell(c, at({299, 59, 320, 161}), colour::Background);
     std::vector<Rect> buttons{up, left, right, down};
     for (int i = 0; i < 5; ++i) {
         Rect b{282, 61 + 20 * i, 298, 78 + 20 * i};
@@ -113,3 +113,5 @@ std::vector<DataFile> makeOptionsPanelFiles() {
     }
     return {resourceFile("omenu.ary", c.imageBlock()), resourceFile("other.but", buttonTableData(buttons))};
 }
+
+}  // namespace art

@@ -10,6 +10,8 @@
 #include "platform/pc.h"
 #include "tools/art/data_reading.h"
 
+namespace art {
+
 namespace {
 
 std::string lowerBaseName(const std::string& path) {
@@ -118,3 +120,5 @@ std::vector<std::uint8_t> fileOfPicture(const std::string& fileName, const Canva
     if (data.size() > 0xFFFF) throw std::runtime_error("the picture is too large for a resource file");
     return makeResourceFile(data, segment, offset);
 }
+
+}  // namespace art

@@ -8,6 +8,8 @@
 
 #include "tools/art/canvas.h"
 
+namespace art {
+
 // How a file's data hold their pictures. Files with several pictures in fixed
 // slots become one grid picture, cells left to right, then top to bottom.
 struct PictureLayout {
@@ -31,3 +33,5 @@ Canvas pictureOfFile(const std::string& fileName, const std::vector<std::uint8_t
 // of a file and put back unchanged gives the same bytes.
 std::vector<std::uint8_t> fileOfPicture(const std::string& fileName, const Canvas& picture,
                                         const std::optional<std::vector<std::uint8_t>>& like);
+
+}  // namespace art

@@ -6,6 +6,8 @@
 
 #include "tools/art/data_file.h"
 
+namespace art {
+
 // panels.cpp: mmenu.ary with edit.but, omenu.ary with other.but
 std::vector<DataFile> makeEditPanelFiles();
 std::vector<DataFile> makeOptionsPanelFiles();
@@ -19,3 +21,5 @@ std::vector<DataFile> makeFrameFiles();
 std::vector<DataFile> makePlaqueFiles();
 // title.cpp: kvmatitl.gra
 DataFile makeTitleFile();
+
+}  // namespace art

@@ -6,6 +6,8 @@
 #include "tools/art/pieces.h"
 #include "tools/art/widgets.h"
 
+namespace art {
+
 namespace {
 
 constexpr int Width = 134, Height = 40;
@@ -41,3 +43,5 @@ std::vector<DataFile> makePlaqueFiles() {
 
     return {resourceFile("mapplaq1.box", body.imageBlock()), resourceFile("mapplaq2.box", foot.imageBlock())};
 }
+
+}  // namespace art

@@ -2,6 +2,8 @@
 // screen, or a part of a picture.
 #pragma once
 
+namespace art {
+
 struct Rect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     int width() const { return x1 - x0 + 1; }
@@ -12,3 +14,5 @@ struct Rect {
     Rect relativeTo(int x, int y) const { return {x0 - x, y0 - y, x1 - x, y1 - y}; }
     Rect inset(int n) const { return {x0 + n, y0 + n, x1 - n, y1 - n}; }
 };
+
+}  // namespace art

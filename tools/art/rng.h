@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace art {
+
 struct ArtRandom {
     std::uint32_t state;
     explicit ArtRandom(std::uint32_t seed) : state(seed ? seed : 0x9E3779B9u) {}
@@ -19,3 +21,5 @@ struct ArtRandom {
     // True about percent times in a hundred.
     bool chance(int percent) { return below(100) < percent; }
 };
+
+}  // namespace art

@@ -14,6 +14,8 @@
 #include "platform/pc.h"
 #include "platform/screen.h"
 
+namespace art {
+
 namespace {
 
 // A 32 x 34 sample map to show the tiles in use: a sea in the west, a river, a
@@ -180,3 +182,5 @@ std::vector<Screenshot> makeScreenshots(const std::string& dataFolder) {
     shots.push_back(shot("minimap"));
     return shots;
 }
+
+}  // namespace art

@@ -9,6 +9,8 @@
 #include "tools/art/canvas.h"
 #include "tools/art/palette.h"
 
+namespace art {
+
 struct Screenshot {
     std::string name;  // e.g. "editor"
     Canvas screen;     // 320 x 200
@@ -18,3 +20,5 @@ struct Screenshot {
 // The data folder's files are read by the program's loaders; the process's
 // working folder is left as it was.
 std::vector<Screenshot> makeScreenshots(const std::string& dataFolder);
+
+}  // namespace art

@@ -8,6 +8,8 @@
 #include "tools/art/colours.h"
 #include "tools/art/rng.h"
 
+namespace art {
+
 namespace {
 
 using colour::TerrainRole;
@@ -182,3 +184,5 @@ DataFile makeMinimapColourFile() {
         }
     return resourceFile("mmclrs.clr", data);
 }
+
+}  // namespace art

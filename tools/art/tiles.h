@@ -7,6 +7,8 @@
 #include "tools/art/canvas.h"
 #include "tools/art/data_file.h"
 
+namespace art {
+
 constexpr int TileWidth = 20;
 constexpr int TileHeight = 21;
 
@@ -18,3 +20,5 @@ Canvas makeTile(int terrain, int level);
 DataFile makeTileFile();
 // Each tile's most common colour, so that the minimap looks like the map.
 DataFile makeMinimapColourFile();
+
+}  // namespace art

@@ -6,6 +6,8 @@
 #include "tools/art/tiles.h"
 #include "tools/art/widgets.h"
 
+namespace art {
+
 namespace {
 
 // A coast with a town at a river mouth, woods, and hills rising to the east:
@@ -57,3 +59,5 @@ DataFile makeTitleFile() {
 
     return {"kvmatitl.gra", makeResourceFile(c.pixels, ScreenSegment, 0)};
 }
+
+}  // namespace art

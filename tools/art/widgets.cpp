@@ -5,6 +5,8 @@
 #include "tools/art/colours.h"
 #include "tools/art/glyphs.h"
 
+namespace art {
+
 void drawPanel(Canvas& c, Rect r) {
     c.fill(r.x0, r.y0, r.x1, r.y1, colour::Panel);
     c.outline(r.x0, r.y0, r.x1, r.y1, colour::Ink);
@@ -69,3 +71,5 @@ void drawCross(Canvas& c, int cx, int cy, std::uint8_t colour) {
         c.line(cx + 3 + w, cy - 4, cx - 4 + w, cy + 3, colour);
     }
 }
+
+}  // namespace art

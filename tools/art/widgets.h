@@ -8,6 +8,8 @@
 #include "tools/art/canvas.h"
 #include "tools/art/rect.h"
 
+namespace art {
+
 // The background of a panel or box: face grey with a raised edge and a dark rim.
 void drawPanel(Canvas& c, Rect r);
 // A raised push button: dark outline, light top-left, shade bottom-right, face.
@@ -24,3 +26,5 @@ enum class Direction { Up, Down, Left, Right };
 void drawArrow(Canvas& c, int cx, int cy, Direction dir, int size, std::uint8_t colour);
 void drawTick(Canvas& c, int cx, int cy, std::uint8_t colour);
 void drawCross(Canvas& c, int cx, int cy, std::uint8_t colour);
+
+}  // namespace art
