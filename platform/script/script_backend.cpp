@@ -68,9 +68,11 @@ void backendModeChanged(bool) {}
 void backendPump() {}
 
 void backendIdle(PollKind kind) {
-    bool idle = true;
+    // Presses not yet read by a mouse poll are input still on its way.
+    const auto& presses = pc.mouse.presses;
+    bool idle = presses[LeftButton] == 0 && presses[RightButton] == 0 && presses[MiddleButton] == 0;
     if (kind == PollKind::Mouse) {
-        idle = pc.keys.empty() || (mousePolledEmpty && keyPollsAtMousePoll == pc.keyPolls);
+        idle = idle && (pc.keys.empty() || (mousePolledEmpty && keyPollsAtMousePoll == pc.keyPolls));
         mousePolledEmpty = true;
         keyPollsAtMousePoll = pc.keyPolls;
     }
