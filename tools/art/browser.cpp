@@ -15,7 +15,8 @@ constexpr int LampX0 = 165, LampX1 = 204;
 const Rect upLamp{LampX0, 43, LampX1, 65};      // holds (166,60)
 const Rect downLamp{LampX0, 94, LampX1, 116};   // holds (166,97)
 const Rect newPlace{166, 68, 203, 79};           // picture 1 in Save mode
-const Rect takePlace{166, 80, 203, 91};          // picture 2 (Load) or 3 (Save)
+const Rect modePlace{166, 80, 203, 91};          // picture 2 (Load) or 3 (Save)
+const Rect takeTick{120, 140, 139, 159};         // the pair's tick: take the marked row
 const Rect cancelHalf{140, 140, 159, 159};       // the pair's cross, put at (120,140)
 
 Rect inBrowser(Rect screen) { return screen.relativeTo(FrameX, FrameY); }
@@ -33,6 +34,16 @@ Canvas smallButton(const char* label) {
     Canvas c(38, 12);
     drawButton(c, {0, 0, 37, 11});
     drawButtonLabel(c, {0, 0, 37, 11}, label);
+    return c;
+}
+
+// What the tick under the browser does in this mode: a flat caption, not a
+// button, so that only the tick is taken for "load" or "save".
+Canvas tickCaption(const char* label) {
+    Canvas c(38, 12);
+    drawPanel(c, {0, 0, 37, 11});
+    drawTick(c, 6, 5, colour::Ink);
+    drawLabel(c, 13, 3, label, colour::Ink);
     return c;
 }
 
@@ -54,13 +65,13 @@ std::vector<DataFile> makeBrowserFiles() {
     drawLamp(c, downLamp, Direction::Down);
 
     std::vector<std::uint8_t> buttons;
-    for (const char* label : {"NEW", "LOAD", "SAVE"}) {
-        auto block = smallButton(label).imageBlock();
+    for (int k = 1; k <= 3; ++k) {
+        auto block = k == 1 ? smallButton("NEW").imageBlock() : tickCaption(k == 2 ? "LOAD" : "SAVE").imageBlock();
         block.resize(230 * 2, 0);
         buttons.insert(buttons.end(), block.begin(), block.end());
     }
     return {resourceFile("diskbox.ary", c.imageBlock()), resourceFile("lsbuts.ary", buttons),
-            resourceFile("disk.but", buttonTableData({upLamp, downLamp, takePlace, newPlace, cancelHalf}))};
+            resourceFile("disk.but", buttonTableData({upLamp, downLamp, takeTick, newPlace, cancelHalf}))};
 }
 
 }  // namespace art
