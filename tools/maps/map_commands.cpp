@@ -75,11 +75,12 @@ IndexedPicture indexed(const MapPicture& picture) {
 
 // Writes through a function, removing the half-written file when it fails.
 void writeOutput(const std::string& path, const std::function<void()>& write) {
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw CommandFailure(path + ": is a folder");
     try {
         write();
     } catch (...) {
-        std::error_code ec;
-        fs::remove(path, ec);
+        if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
         throw;
     }
 }
@@ -218,7 +219,13 @@ void addExport(CLI::App& app) {
             tileset.image = out.stem().string() + "-tiles.png";
             std::string tilesPath = (out.parent_path() / tileset.image).string();
             writePng(tilesPath, tiles);
-            writeText(o->output, writeTiledMap(map, tileset, format));
+            try {
+                writeText(o->output, writeTiledMap(map, tileset, format));
+            } catch (...) {
+                std::error_code ec;
+                fs::remove(tilesPath, ec);
+                throw;
+            }
             return 0;
         });
     });
