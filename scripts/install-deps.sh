@@ -3,7 +3,8 @@
 # Only packages that are missing are installed; nothing comes from elsewhere.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
-          libbenchmark-dev libcli11-dev xvfb xdotool x11-apps imagemagick)
+          libbenchmark-dev libcli11-dev xvfb xdotool x11-apps imagemagick tiled python3
+          clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

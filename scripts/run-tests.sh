@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and scenario tests, the same
-# again under AddressSanitizer and UndefinedBehaviorSanitizer, and the real
-# window under Xvfb.
+# again under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of
+# every fuzz target, the real window under Xvfb and the exchange with Tiled.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,6 +14,9 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WINDOW=OFF -DKV_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+
+# every fuzz target for a bounded time from its seeds; scripts/fuzz.sh runs longer
+scripts/fuzz.sh 10
 
 for t in tests/e2e/*.sh; do
   [ -e "$t" ] || continue
