@@ -6,15 +6,16 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_BENCH=OFF -DKV_WINDOW=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target fuzz_script fuzz_map_file fuzz_palette fuzz_files_lst fuzz_index fuzz_resource
-mkdir -p build-fuzz/findings
+findings="$PWD/build-fuzz/findings/$(date +%Y%m%d-%H%M%S)"
+mkdir -p "$findings"
 for target in script map_file palette files_lst index resource; do
   corpus="$PWD/build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   cp -n fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
   echo "== fuzz_$target for ${seconds}s"
   build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -artifact_prefix="$PWD"/build-fuzz/findings/"$target"- "$corpus" 2>&1 | grep -E '^(#[0-9]+ +DONE|Done|==[0-9]+==ERROR|SUMMARY)' || true
+    -artifact_prefix="$findings/$target"- "$corpus" 2>&1 | grep -E '^(#[0-9]+ +DONE|Done|==[0-9]+==ERROR|SUMMARY)' || true
 done
-if ls build-fuzz/findings/* >/dev/null 2>&1; then
-  echo "findings:"; ls build-fuzz/findings; exit 1
+if ls "$findings"/* >/dev/null 2>&1; then
+  echo "findings in $findings:"; ls "$findings"; exit 1
 fi
