@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <cctype>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/data_folder.h"
 
 std::int16_t vgaPresent() { return backendDisplayPresent() ? -1 : 0; }
 
@@ -23,24 +25,39 @@ std::string lowerCase(std::string_view s) {
 
 }  // namespace
 
-std::string resolveFileName(std::string_view name) {
+namespace {
+
+// The entry of the folder whose name matches ignoring letter case, if any.
+std::optional<std::string> matchInFolder(const std::string& folder, const std::string& base) {
+    std::string wanted = lowerCase(base);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return std::nullopt;
+    std::vector<std::string> matches;
+    while (dirent* entry = ::readdir(dir)) {
+        if (lowerCase(entry->d_name) == wanted) matches.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    if (matches.empty()) return std::nullopt;
+    std::sort(matches.begin(), matches.end());  // the same choice on every run
+    return matches.front();
+}
+
+}  // namespace
+
+std::string resolveFileName(std::string_view name, NameUse use) {
     std::string path(name);
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) == 0) return path;
     auto slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string wanted = lowerCase(base);
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return path;
-    std::vector<std::string> matches;
-    while (dirent* entry = ::readdir(dir)) {
-        if (lowerCase(entry->d_name) == wanted) matches.emplace_back(entry->d_name);
+    if (auto match = matchInFolder(folder, base))
+        return slash == std::string::npos ? *match : path.substr(0, slash + 1) + *match;
+    const std::string& data = fallbackDataFolder();
+    if (use == NameUse::Read && slash == std::string::npos && !data.empty()) {
+        if (auto match = matchInFolder(data, base)) return data + "/" + *match;
     }
-    ::closedir(dir);
-    if (matches.empty()) return path;
-    std::sort(matches.begin(), matches.end());  // the same choice on every run
-    return slash == std::string::npos ? matches.front() : path.substr(0, slash + 1) + matches.front();
+    return path;
 }
 
 std::int16_t fileExists(std::string_view name) {

@@ -14,5 +14,7 @@ std::int16_t fileExists(std::string_view name);
 
 // The name to open for a file the program asks for in lower case: the name
 // itself when it exists, else an entry of the same folder that differs only in
-// letter case, else the name unchanged.
-std::string resolveFileName(std::string_view name);
+// letter case, else (for reading, when the installed editor set one) the same
+// file in the fallback data folder, else the name unchanged.
+enum class NameUse { Read, Write };
+std::string resolveFileName(std::string_view name, NameUse use = NameUse::Read);

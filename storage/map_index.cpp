@@ -34,7 +34,7 @@ bool writeAll(long long offset, const std::string& bytes) {
 
 bool openIndex() {
     closeIndex();
-    std::string path = resolveFileName(IndexFileName);
+    std::string path = resolveFileName(IndexFileName, NameUse::Write);
     indexFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     // A read-only folder or index still lists and loads its maps; writes then fail.
     if (indexFd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM))

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "control/DUZIRI.h"
+#include "platform/data_folder.h"
 #include "platform/window/window_options.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     windowState.options = parsed.options;
+    // Installed, the editor works in any folder: without data files of its own
+    // there, the ones installed beside the program serve.
+    if (auto data = installedDataFolder("/proc/self/exe")) setFallbackDataFolder(*data);
     const int status = runDuziri();
     closeWindowBackend();
     return status;

@@ -4,6 +4,9 @@
 #
 #   tests/e2e/window_title.sh BUILD_DIR DATA_DIR [SCREENSHOT.png]
 #
+# DATA_DIR "-" starts the program in an empty folder; KELVANE_PROGRAM names
+# another program to start than BUILD_DIR/kelvane (an installed one, say).
+#
 # Needs Xvfb (xvfb), xdotool, xwd (x11-apps) and convert/identify (imagemagick).
 # Runs in a scratch folder holding copies of the data files; needs no network.
 set -euo pipefail
@@ -13,15 +16,17 @@ if [ $# -lt 2 ]; then
   exit 2
 fi
 build=$(cd "$1" && pwd)
-data=$(cd "$2" && pwd)
+data="$2"
+[ "$data" = "-" ] || data=$(cd "$data" && pwd)
+program=${KELVANE_PROGRAM:-$build/kelvane}
 shot_out=${3:-}
 title="Kelvane Map Editor V1.2"
 
 for tool in Xvfb xdotool xwd convert identify; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
 done
-[ -x "$build/kelvane" ] || { echo "FAIL: $build/kelvane not built" >&2; exit 1; }
-[ -f "$data/files.lst" ] || { echo "FAIL: no data files in $data" >&2; exit 1; }
+[ -x "$program" ] || { echo "FAIL: $program not built" >&2; exit 1; }
+[ "$data" = "-" ] || [ -f "$data/files.lst" ] || { echo "FAIL: no data files in $data" >&2; exit 1; }
 
 scratch=$(mktemp -d)
 xvfb_pid=""
@@ -40,7 +45,7 @@ fail() {
 }
 
 mkdir "$scratch/run"
-cp "$data"/* "$scratch/run/"
+[ "$data" = "-" ] || cp "$data"/* "$scratch/run/"
 
 # A free display number chosen by the server itself; black root window.
 exec 3>"$scratch/display"
@@ -54,7 +59,7 @@ done
 [ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 export DISPLAY=":$(head -n1 "$scratch/display")"
 
-(cd "$scratch/run" && exec "$build/kelvane") >"$scratch/out.txt" 2>&1 &
+(cd "$scratch/run" && exec "$program") >"$scratch/out.txt" 2>&1 &
 app_pid=$!
 
 window=$(timeout 20 xdotool search --sync --name "$title" | head -n1) || fail "no window titled '$title'"

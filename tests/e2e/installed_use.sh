@@ -1,0 +1,31 @@
+#!/bin/bash
+# Installed use: `cmake --install` puts the programs, the data files, a desktop
+# entry and the man pages under a prefix; the installed editor then runs in a
+# folder without data files of its own, while the build tree's program keeps
+# reporting the missing files there.
+#
+#   tests/e2e/installed_use.sh BUILD_DIR DATA_DIR
+set -euo pipefail
+build=$(cd "$1" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
+for f in bin/kelvane bin/kvtool share/kelvane/files.lst share/kelvane/kvashape.ary \
+         share/applications/kelvane.desktop share/man/man1/kelvane.1 share/man/man1/kvtool.1; do
+  [ -e "$scratch/prefix/$f" ] || fail "cmake --install did not put $f under the prefix"
+done
+
+# The build tree's program in an empty folder: the missing-files report, as designed.
+mkdir "$scratch/empty"
+out=$(cd "$scratch/empty" && DISPLAY= "$build/kelvane")
+expected=$'\nOne or more of the above files is missing.  Please check the archive for\nfor the missing files, place them into the directory, and try again.'
+[ "$out" = "$expected" ] || fail "the build tree's editor printed: $out"
+[ -z "$(ls -A "$scratch/empty")" ] || fail "the build tree's editor wrote into the empty folder"
+
+# The installed program in an empty folder shows its title from the installed data.
+KELVANE_PROGRAM="$scratch/prefix/bin/kelvane" bash "$here/window_title.sh" "$build" - \
+  || fail "the installed editor did not show its title in an empty folder"
+echo "PASS: installed editor runs from its own data; the build tree's editor reports the missing files"
