@@ -53,6 +53,19 @@ void runScreens(const std::string& out, const std::string& data, int scale) {
         writeIndexedPng(folder + "/" + s.name + ".png", indexedPicture(s.screen.scaled(scale), s.palette));
 }
 
+// Whole-number enlargement of an indexed PNG, each pixel becoming a square.
+void runEnlarge(const std::string& in, const std::string& out, int scale) {
+    IndexedPicture png = readIndexedPng(in);
+    Canvas picture(png.width, png.height);
+    picture.pixels = png.pixels;
+    Canvas big = picture.scaled(scale);
+    IndexedPicture result = png;
+    result.width = big.width;
+    result.height = big.height;
+    result.pixels = big.pixels;
+    writeIndexedPng(out, result);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -93,6 +106,13 @@ int main(int argc, char** argv) {
     screens->add_option("--scale", scale, "Whole-number enlargement")->capture_default_str()->check(
         CLI::Range(1, 8));
 
+    auto* enlarge = app.add_subcommand("enlarge", "Enlarge an indexed PNG (a screenshot, say) by a whole "
+                                                  "number, every pixel a square");
+    enlarge->add_option("IN.png", in, "An indexed PNG")->required()->check(CLI::ExistingFile);
+    enlarge->add_option("OUT.png", out, "The PNG to write")->required();
+    enlarge->add_option("--scale", scale, "Whole-number enlargement")->capture_default_str()->check(
+        CLI::Range(1, 8));
+
     addMapCommands(app);
 
     CLI11_PARSE(app, argc, argv);
@@ -102,6 +122,7 @@ int main(int argc, char** argv) {
         if (*topng) runToPng(file, out, palette);
         if (*frompng) runFromPng(in, out, like);
         if (*screens) runScreens(folder, data, scale);
+        if (*enlarge) runEnlarge(in, out, scale);
     } catch (const std::exception& e) {
         std::cerr << "kvtool: " << e.what() << "\n";
         return 1;
