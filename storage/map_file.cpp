@@ -139,8 +139,10 @@ MapFileResult saveMap(std::int16_t n) {
 }
 
 MapFileResult loadMap(std::int16_t n) {
-    auto text = readWholeFile(mapFileName(n));
-    if (!text) return MapFileResult::Missing;
+    // The largest map file is 6561 bytes; generous spacing stays far below this.
+    constexpr std::size_t LargestMapFile = 1u << 20;
+    auto text = readWholeFile(mapFileName(n), LargestMapFile);
+    if (!text) return mapFileExists(n) ? MapFileResult::Damaged : MapFileResult::Missing;
     MapImage image;
     if (!parseMapFile(*text, image)) return MapFileResult::Damaged;
     mapWidth = image.width;

@@ -277,6 +277,7 @@ TEST_F(StorageFiles, DamagedFilesAreRefusedAndChangeNothing) {
         {"height not that of the code", " 16 34 1\r\n" + body + body},
         {"code 4 with a 16 x 17 header", " 16 17 4\r\n" + body},
         {"small map claiming a small code", " 8 8 1\r\n" + body},
+        {"a sound map drowned in two megabytes of blanks", good + std::string(2u << 20, ' ')},
     };
     openIndexWith(std::string(24, 'Q'));
     for (const auto& c : cases) {
