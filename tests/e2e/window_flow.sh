@@ -1,0 +1,340 @@
+#!/bin/bash
+# The real window, driven end to end with the real pointer and keyboard.
+#
+#   tests/e2e/window_flow.sh BUILD_DIR DATA_DIR
+#
+# 1. Title, CONTINUE; paint hexes with chosen terrains and levels; options;
+#    type a description in lower case; save as new; save again onto map 1 and
+#    refuse the overwrite; quit and confirm. The program exits 0, and map1.dat
+#    and manames.dat hold exactly what the painted hexes and the description
+#    must give.
+# 2. Under a window manager (evilwm): paint a hex, close the window with the
+#    window manager's own delete key (Ctrl+Alt+Escape), which asks the window
+#    to close (WM_DELETE_WINDOW). The quit question appears and the program keeps running;
+#    answering no brings the editor back unchanged; the map saves intact; a
+#    second close answered yes ends the program with status 0.
+#
+# Needs Xvfb (xvfb), xdotool, xwd (x11-apps), python3, evilwm and wmctrl (only
+# to see that the window manager runs).
+# Button places come from the .but files of DATA_DIR, never from copied
+# coordinates. Every step waits for the window's content to change and settle;
+# nothing here measures time.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 BUILD_DIR DATA_DIR" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+data=$(cd "$2" && pwd)
+title="Kelvane Map Editor V1.2"
+
+for tool in Xvfb xdotool xwd python3 md5sum evilwm wmctrl; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+done
+[ -x "$build/kelvane" ] || { echo "FAIL: $build/kelvane not built" >&2; exit 1; }
+[ -f "$data/files.lst" ] || { echo "FAIL: no data files in $data" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+step="start"
+fail() {
+  echo "FAIL ($step): $*" >&2
+  [ -s "$scratch/out.txt" ] && sed 's/^/  kelvane: /' "$scratch/out.txt" >&2
+  exit 1
+}
+
+# ---- the X server: a free display chosen by the server itself ----
+
+exec 3>"$scratch/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -br >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+export DISPLAY=":$(head -n1 "$scratch/display")"
+
+# ---- button tables: a 7-byte header, then 4 x N little-endian words, column
+# by column (N left x, N top y, N right x, N bottom y) ----
+
+# "X Y": the centre of button I of a .but file, in screen pixels.
+button() {
+  python3 - "$data/$1" "$2" <<'EOF'
+import struct, sys
+raw = open(sys.argv[1], "rb").read()
+n = (len(raw) - 7) // 8
+w = struct.unpack("<%dh" % (4 * n), raw[7:7 + 8 * n])
+i = int(sys.argv[2]) - 1
+if not 0 <= i < n:
+    sys.exit("no button %d in %s" % (i + 1, sys.argv[1]))
+print((w[i] + w[2 * n + i]) // 2, (w[n + i] + w[3 * n + i]) // 2)
+EOF
+}
+
+# ---- the window ----
+
+window=""
+scale=0 left=0 top=0
+app_dir=""
+
+start_editor() {  # start_editor FOLDER: the editor in FOLDER, holding copies of the data files
+  app_dir=$1
+  mkdir -p "$app_dir"
+  cp "$data"/* "$app_dir/"
+  (cd "$app_dir" && exec "$build/kelvane" --scale 2) >"$scratch/out.txt" 2>&1 &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --name "$title" | head -n1) || fail "no window titled '$title'"
+  # The title picture has arrived when the window shows more than a few colours.
+  local colours=0
+  for _ in $(seq 100); do
+    colours=$(colour_count)
+    [ "$colours" -gt 8 ] && break
+    sleep 0.1
+  done
+  [ "$colours" -gt 8 ] || fail "the window shows no title picture"
+  # The frame buffer is scaled by a whole number and centred in the window.
+  local WIDTH HEIGHT X Y SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  scale=$(( WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200 ))
+  [ "$scale" -ge 1 ] || fail "window too small: ${WIDTH}x${HEIGHT}"
+  left=$(( (WIDTH - 320 * scale) / 2 ))
+  top=$(( (HEIGHT - 200 * scale) / 2 ))
+  settle
+}
+
+# A fingerprint of the window's pixels as the X server holds them.
+snapshot() { xwd -silent -id "$window" 2>/dev/null | md5sum | cut -d' ' -f1; }
+
+# The number of distinct colours in the window (sampled).
+colour_count() {
+  xwd -silent -id "$window" 2>/dev/null | python3 -c '
+import struct, sys
+raw = sys.stdin.buffer.read()
+if len(raw) < 100: sys.exit(print(0))
+f = struct.unpack(">25I", raw[:100])
+body = raw[f[0] + 12 * f[19]:]
+print(len(set(body[i:i + 4] for i in range(0, len(body) - 3, 4 * 7))))
+' 2>/dev/null || echo 0
+}
+
+# Waits until the window shows the same picture three times in a row.
+settle() {
+  local a b c
+  a=$(snapshot)
+  for _ in $(seq 100); do
+    sleep 0.15
+    b=$(snapshot)
+    if [ -n "$b" ] && [ "$a" = "$b" ]; then
+      sleep 0.15
+      c=$(snapshot)
+      [ "$b" = "$c" ] && return 0
+      b=$c
+    fi
+    a=$b
+  done
+  fail "the window never settled"
+}
+
+# Waits until the window's picture differs from $1, then until it settles.
+changed_from() {
+  local now
+  for _ in $(seq 150); do
+    now=$(snapshot)
+    if [ -n "$now" ] && [ "$now" != "$1" ]; then
+      settle
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window did not change"
+}
+
+alive() { kill -0 "$app_pid" 2>/dev/null; }
+
+point() {  # point X Y: the pointer to screen pixel (X, Y), then wait for it to be drawn
+  alive || fail "the editor ended early"
+  xdotool mousemove --window "$window" $(( left + $1 * scale + scale / 2 )) $(( top + $2 * scale + scale / 2 ))
+  settle
+}
+
+click_at() {  # click_at X Y: one left click at screen pixel (X, Y) that changes the screen
+  point "$1" "$2"
+  local before
+  before=$(snapshot)
+  xdotool click 1
+  changed_from "$before"
+}
+
+click_button() { step="$1 button $2"; click_at $(button "$1" "$2"); }
+
+keys() {  # keys ARGS...: one xdotool keyboard command into the focused window
+  alive || fail "the editor ended early"
+  local before
+  before=$(snapshot)
+  xdotool windowfocus "$window" 2>/dev/null || true
+  xdotool "$@"
+  changed_from "$before"
+}
+
+wait_exit() {  # the program must end by itself with status 0
+  local status=""
+  for _ in $(seq 150); do
+    if ! alive; then
+      set +e; wait "$app_pid"; status=$?; set -e
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$status" ] || fail "still running 15 s after $step"
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after $step"
+}
+
+# ---- the files the painted hexes must give ----
+
+declare -A painted=()
+terrain=1 level=0
+
+choose_terrain() { click_button edit.but $(( $1 + 4 )); terrain=$1; }
+level_up() { click_button edit.but 10; level=$(( level < 6 ? level + 1 : 6 )); }
+level_down() { click_button edit.but 11; level=$(( level > 0 ? level - 1 : 0 )); }
+
+# paint X Y: a click on the view; with the view at its origin (1, 1) the hex
+# under (X, Y) is column 1 + X div 20 and, in even view columns, row 1 + Y div
+# 20, in odd ones row 1 + (Y - 10) div 20.
+paint() {
+  local i=$(( $1 / 20 )) j
+  if [ $(( i % 2 )) -eq 0 ]; then j=$(( $2 / 20 )); else j=$(( ($2 - 10) / 20 )); fi
+  step="paint ($1, $2)"
+  click_at "$1" "$2"
+  painted["$(( i + 1 )),$(( j + 1 ))"]=$(( terrain * 10 + level ))
+}
+
+# The 16 x 17 map file: header line, then one " NN \r\n" line per cell in row order.
+expected_map() {
+  printf ' 16            17            1 \r\n'
+  local row col
+  for row in $(seq 17); do
+    for col in $(seq 16); do
+      printf ' %d \r\n' "${painted[$col,$row]:-10}"
+    done
+  done
+}
+
+same_bytes() {  # same_bytes FILE EXPECTED_FILE WHAT
+  [ -f "$1" ] || fail "no $3"
+  cmp -s "$1" "$2" || fail "$3 differs from what was painted:
+$(cmp "$1" "$2" || true)
+$(diff <(od -c "$2") <(od -c "$1") | head -n 20)"
+}
+
+# ---- 1. paint, describe, save as new, refuse the overwrite, quit ----
+
+start_editor "$scratch/run"
+step="title CONTINUE"
+click_at 32 191
+
+choose_terrain 3; level_up; level_up
+paint 50 70                        # even view column: cell (3, 4) = 32
+choose_terrain 5; level_up; level_up; level_up; level_up
+paint 115 12                       # odd column at the top: cell (6, 1) = 56
+choose_terrain 2; level_down; level_down; level_down; level_down; level_down
+paint 265 185                      # last column, last row: cell (14, 9) = 21
+choose_terrain 4; level_down
+paint 5 5                          # the corner: cell (1, 1) = 40
+choose_terrain 1; level_up; level_up; level_up
+paint 55 75                        # cell (3, 4) again, now 13
+
+click_button edit.but 12           # options
+click_button other.but 1           # description
+step="typing the description"
+keys type --delay 40 "River ford, dawn!"
+step="Enter"
+keys key Return
+click_button other.but 5           # save
+click_button disk.but 4            # save as new: map 1
+[ -f "$scratch/run/map1.dat" ] || fail "save as new wrote no map1.dat"
+expected_map >"$scratch/expected-map1.dat"
+click_button other.but 8           # back to editing
+paint 150 90                       # one more hex, so that an overwrite would show
+click_button edit.but 12           # options
+click_button other.but 5           # save again
+click_button disk.but 3            # take the marked row 1: the overwrite question
+click_button overwrit.but 2        # keep the old file
+click_button other.but 9           # quit
+step="quit confirmed"
+point $(button erase.but 1)
+xdotool click 1
+wait_exit
+
+same_bytes "$scratch/run/map1.dat" "$scratch/expected-map1.dat" "map1.dat"
+printf '%-24s' "RIVER FORD, DAWN!" >"$scratch/expected-manames.dat"
+same_bytes "$scratch/run/manames.dat" "$scratch/expected-manames.dat" "manames.dat"
+[ ! -e "$scratch/run/map2.dat" ] || fail "a second map file was written"
+echo "PASS: painted hexes, described, saved as new, refused the overwrite, quit with status 0; map1.dat and manames.dat exact"
+
+# ---- 2. closing the window from the window manager asks first ----
+
+step="window manager"
+evilwm -fn fixed >"$scratch/wm.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+  wmctrl -m >/dev/null 2>&1 && break
+  sleep 0.1
+done
+wmctrl -m >/dev/null 2>&1 || fail "evilwm did not start: $(cat "$scratch/wm.log")"
+
+painted=()
+terrain=1 level=0
+start_editor "$scratch/run2"
+step="title CONTINUE"
+click_at 32 191
+choose_terrain 5
+paint 150 90                       # cell (8, 5) = 50
+before_close=$(snapshot)
+
+# The window manager deletes its current window: the one under the pointer.
+close_from_wm() { xdotool key ctrl+alt+Escape; }
+
+step="close from the window manager"
+close_from_wm
+changed_from "$before_close"
+alive || fail "closing the window ended the program without asking"
+
+click_button erase.but 2           # no: keep editing
+alive || fail "answering no ended the program"
+step="back in the editor"
+point 150 90                       # the pointer where it was before the close
+[ "$(snapshot)" = "$before_close" ] || fail "the editor does not look as it did before the close"
+
+click_button edit.but 12           # options
+click_button other.but 5           # save
+click_button disk.but 4            # save as new: map 1
+step="second close, from the options panel"
+before_close=$(snapshot)
+close_from_wm
+changed_from "$before_close"
+alive || fail "closing the window ended the program without asking"
+step="quit confirmed after the close"
+point $(button erase.but 1)
+xdotool click 1
+wait_exit
+
+expected_map >"$scratch/expected-map1.dat"
+same_bytes "$scratch/run2/map1.dat" "$scratch/expected-map1.dat" "map1.dat after the refused close"
+printf '%24s' "" >"$scratch/expected-manames.dat"
+same_bytes "$scratch/run2/manames.dat" "$scratch/expected-manames.dat" "manames.dat after the refused close"
+echo "PASS: a close from the window manager asked first; no kept the map, yes quit with status 0"
