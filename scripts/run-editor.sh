@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the editor and runs it in ./run, a folder of its own beside the
-# sources: the data files are copied there and the maps you save stay there.
+# Builds the editor and runs it in a maps folder of its own, outside the source
+# tree (default ~/kelvane-maps, or $KELVANE_MAPS): the data files are copied
+# there and the maps you save stay there, out of reach of any build or clean.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target kelvane kelvane-headless kvtool
-mkdir -p run
-cp data/* run/   # data files only: maps and manames.dat in run/ are never touched
-cd run
-exec ../build/kelvane "$@"
+maps="${KELVANE_MAPS:-$HOME/kelvane-maps}"
+mkdir -p "$maps"
+cp data/* "$maps"/   # data files only: maps and manames.dat there are never touched
+echo "maps folder: $maps"
+cd "$maps"
+exec "$OLDPWD/build/kelvane" "$@"
