@@ -87,7 +87,11 @@ i = int(sys.argv[2]) - 1
 print((w[i] + w[2 * n + i]) // 2, (w[n + i] + w[3 * n + i]) // 2)
 EOF
 }
-snapshot() { xwd -silent -id "$window" 2>/dev/null | md5sum | cut -d' ' -f1; }
+snapshot() {
+  local sum
+  sum=$(xwd -silent -id "$window" 2>/dev/null | md5sum) || return 0
+  echo "${sum%% *}"
+}
 settle() {  # the same picture three times in a row
   local a b c
   a=$(snapshot)

@@ -116,7 +116,12 @@ start_editor() {  # start_editor FOLDER: the editor in FOLDER, holding copies of
 }
 
 # A fingerprint of the window's pixels as the X server holds them.
-snapshot() { xwd -silent -id "$window" 2>/dev/null | md5sum | cut -d' ' -f1; }
+# Empty when the window cannot be read (it is gone).
+snapshot() {
+  local sum
+  sum=$(xwd -silent -id "$window" 2>/dev/null | md5sum) || return 0
+  echo "${sum%% *}"
+}
 
 # The number of distinct colours in the window (sampled).
 colour_count() {
@@ -135,6 +140,7 @@ settle() {
   local a b c
   a=$(snapshot)
   for _ in $(seq 100); do
+    alive || fail "the editor ended early"
     sleep 0.15
     b=$(snapshot)
     if [ -n "$b" ] && [ "$a" = "$b" ]; then
@@ -152,6 +158,7 @@ settle() {
 changed_from() {
   local now
   for _ in $(seq 150); do
+    alive || fail "the editor ended early"
     now=$(snapshot)
     if [ -n "$now" ] && [ "$now" != "$1" ]; then
       settle
@@ -238,7 +245,7 @@ same_bytes() {  # same_bytes FILE EXPECTED_FILE WHAT
   [ -f "$1" ] || fail "no $3"
   cmp -s "$1" "$2" || fail "$3 differs from what was painted:
 $(cmp "$1" "$2" || true)
-$(diff <(od -c "$2") <(od -c "$1") | head -n 20)"
+$(diff --label expected --label written <(od -c "$2") <(od -c "$1") | head -n 20)"
 }
 
 # ---- 1. paint, describe, save as new, refuse the overwrite, quit ----
@@ -280,6 +287,7 @@ point $(button erase.but 1)
 xdotool click 1
 wait_exit
 
+step="the files of part 1"
 same_bytes "$scratch/run/map1.dat" "$scratch/expected-map1.dat" "map1.dat"
 printf '%-24s' "RIVER FORD, DAWN!" >"$scratch/expected-manames.dat"
 same_bytes "$scratch/run/manames.dat" "$scratch/expected-manames.dat" "manames.dat"
@@ -333,6 +341,7 @@ point $(button erase.but 1)
 xdotool click 1
 wait_exit
 
+step="the files of part 2"
 expected_map >"$scratch/expected-map1.dat"
 same_bytes "$scratch/run2/map1.dat" "$scratch/expected-map1.dat" "map1.dat after the refused close"
 printf '%24s' "" >"$scratch/expected-manames.dat"
