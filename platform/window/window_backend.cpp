@@ -50,7 +50,7 @@ void createWindow() {
     SDL_SetWindowMinimumSize(windowState.window, least.width, least.height);
 }
 
-// The window is hidden in text mode, never destroyed while the process runs:
+// The window stays in text mode and is never destroyed while the process runs:
 // SDL on X11 wakes its own waits with messages sent to the window over a second
 // connection, and one still on its way when the window is destroyed comes back
 // as an X error that ends the process with status 1.
@@ -62,7 +62,8 @@ void showWindow(bool shown) {
         windowState.cursorShown = true;
         windowState.needsPresent = true;
     } else if (windowState.window) {
-        SDL_HideWindow(windowState.window);
+        // Text mode comes only on the way out: the window goes with the process,
+        // at once. Hiding it first would wait up to a second for a window manager.
         releasePresentation();
     }
     windowState.shown = shown;
@@ -153,10 +154,7 @@ void toggleAspect() {
 // The program has ended. Once a window has existed SDL is left for the process
 // exit to close (see showWindow); before that it is shut down properly.
 void closeWindowBackend() {
-    if (windowState.window) {
-        SDL_HideWindow(windowState.window);
-        return;
-    }
+    if (windowState.window) return;
     if (windowState.videoReady) SDL_Quit();
     windowState.videoReady = false;
 }
