@@ -11,6 +11,7 @@
 # installed here when missing). Nothing here is a test: the figures are written
 # down, never compared with a limit.
 set -euo pipefail
+source "$(dirname "$0")/../tests/e2e/lib/x11.sh"
 cd "$(dirname "$0")/.."
 root=$(pwd)
 out=${1:-docs/performance.md}
@@ -66,27 +67,9 @@ echo "shot title.png" >"$work/headless/title.script"
 # ---- 3. the window program under Xvfb: idle CPU and peak memory ----
 
 echo "== window program under Xvfb"
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -br >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work" || { echo "Xvfb did not start" >&2; exit 1; }
 
-button() {  # "X Y": the centre of button $2 of the .but file $1 (7-byte header, 4 x N words by column)
-  python3 - "data/$1" "$2" <<'EOF'
-import struct, sys
-raw = open(sys.argv[1], "rb").read()
-n = (len(raw) - 7) // 8
-w = struct.unpack("<%dh" % (4 * n), raw[7:7 + 8 * n])
-i = int(sys.argv[2]) - 1
-print((w[i] + w[2 * n + i]) // 2, (w[n + i] + w[3 * n + i]) // 2)
-EOF
-}
+button() { button_centre "data/$1" "$2"; }  # "X Y": the centre of button $2 of the .but file $1
 snapshot() {
   local sum
   sum=$(xwd -silent -id "$window" 2>/dev/null | md5sum) || return 0

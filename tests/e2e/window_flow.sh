@@ -20,6 +20,7 @@
 # coordinates. Every step waits for the window's content to change and settle;
 # nothing here measures time.
 set -euo pipefail
+source "$(dirname "$0")/lib/x11.sh"
 
 if [ $# -lt 2 ]; then
   echo "usage: $0 BUILD_DIR DATA_DIR" >&2
@@ -56,33 +57,13 @@ fail() {
 
 # ---- the X server: a free display chosen by the server itself ----
 
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -br >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=":$(head -n1 "$scratch/display")"
+start_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 
 # ---- button tables: a 7-byte header, then 4 x N little-endian words, column
 # by column (N left x, N top y, N right x, N bottom y) ----
 
 # "X Y": the centre of button I of a .but file, in screen pixels.
-button() {
-  python3 - "$data/$1" "$2" <<'EOF'
-import struct, sys
-raw = open(sys.argv[1], "rb").read()
-n = (len(raw) - 7) // 8
-w = struct.unpack("<%dh" % (4 * n), raw[7:7 + 8 * n])
-i = int(sys.argv[2]) - 1
-if not 0 <= i < n:
-    sys.exit("no button %d in %s" % (i + 1, sys.argv[1]))
-print((w[i] + w[2 * n + i]) // 2, (w[n + i] + w[3 * n + i]) // 2)
-EOF
-}
+button() { button_centre "$data/$1" "$2"; }
 
 # ---- the window ----
 
@@ -287,7 +268,7 @@ point $(button erase.but 1)
 xdotool click 1
 wait_exit
 
-step="the files of part 1"
+step="the files of the first run"
 same_bytes "$scratch/run/map1.dat" "$scratch/expected-map1.dat" "map1.dat"
 printf '%-24s' "RIVER FORD, DAWN!" >"$scratch/expected-manames.dat"
 same_bytes "$scratch/run/manames.dat" "$scratch/expected-manames.dat" "manames.dat"
@@ -341,7 +322,7 @@ point $(button erase.but 1)
 xdotool click 1
 wait_exit
 
-step="the files of part 2"
+step="the files of the second run"
 expected_map >"$scratch/expected-map1.dat"
 same_bytes "$scratch/run2/map1.dat" "$scratch/expected-map1.dat" "map1.dat after the refused close"
 printf '%24s' "" >"$scratch/expected-manames.dat"

@@ -10,6 +10,7 @@
 # Needs Xvfb (xvfb), xdotool, xwd (x11-apps) and convert/identify (imagemagick).
 # Runs in a scratch folder holding copies of the data files; needs no network.
 set -euo pipefail
+source "$(dirname "$0")/lib/x11.sh"
 
 if [ $# -lt 2 ]; then
   echo "usage: $0 BUILD_DIR DATA_DIR [SCREENSHOT.png]" >&2
@@ -48,16 +49,7 @@ mkdir "$scratch/run"
 [ "$data" = "-" ] || cp "$data"/* "$scratch/run/"
 
 # A free display number chosen by the server itself; black root window.
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -br >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-export DISPLAY=":$(head -n1 "$scratch/display")"
+start_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
 
 (cd "$scratch/run" && exec "$program") >"$scratch/out.txt" 2>&1 &
 app_pid=$!
