@@ -1,6 +1,6 @@
-// kvtool's backend: the tool draws screens with the program's own screen
-// services into the emulated frame buffer and saves them, but shows nothing and
-// takes no input.
+// The null backend, linked into kvtool: the tool draws with the program's own
+// screen services into the emulated frame buffer and saves what it drew, but
+// shows nothing and takes no input.
 #include "platform/backend.h"
 
 bool backendMousePresent() { return false; }
