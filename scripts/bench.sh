@@ -70,27 +70,8 @@ echo "== window program under Xvfb"
 start_xvfb "$work" || { echo "Xvfb did not start" >&2; exit 1; }
 
 button() { button_centre "data/$1" "$2"; }  # "X Y": the centre of button $2 of the .but file $1
-snapshot() {
-  local sum
-  sum=$(xwd -silent -id "$window" 2>/dev/null | md5sum) || return 0
-  echo "${sum%% *}"
-}
 settle() {  # the same picture three times in a row
-  local a b c
-  a=$(snapshot)
-  for _ in $(seq 100); do
-    sleep 0.2
-    b=$(snapshot)
-    if [ "$a" = "$b" ]; then
-      sleep 0.2
-      c=$(snapshot)
-      [ "$b" = "$c" ] && return 0
-      b=$c
-    fi
-    a=$b
-  done
-  echo "the window never settled" >&2
-  exit 1
+  window_settle "$window" || { echo "the window never settled" >&2; exit 1; }
 }
 click_at() {  # a left click at screen pixel (X, Y), then wait for the window to settle
   xdotool mousemove --window "$window" $(( left + $1 * scale + scale / 2 )) $(( top + $2 * scale + scale / 2 ))

@@ -96,13 +96,7 @@ start_editor() {  # start_editor FOLDER: the editor in FOLDER, holding copies of
   settle
 }
 
-# A fingerprint of the window's pixels as the X server holds them.
-# Empty when the window cannot be read (it is gone).
-snapshot() {
-  local sum
-  sum=$(xwd -silent -id "$window" 2>/dev/null | md5sum) || return 0
-  echo "${sum%% *}"
-}
+snapshot() { window_snapshot "$window"; }
 
 # The number of distinct colours in the window (sampled).
 colour_count() {
@@ -117,23 +111,8 @@ print(len(set(body[i:i + 4] for i in range(0, len(body) - 3, 4 * 7))))
 }
 
 # Waits until the window shows the same picture three times in a row.
-settle() {
-  local a b c
-  a=$(snapshot)
-  for _ in $(seq 100); do
-    alive || fail "the editor ended early"
-    sleep 0.15
-    b=$(snapshot)
-    if [ -n "$b" ] && [ "$a" = "$b" ]; then
-      sleep 0.15
-      c=$(snapshot)
-      [ "$b" = "$c" ] && return 0
-      b=$c
-    fi
-    a=$b
-  done
-  fail "the window never settled"
-}
+guard_alive() { alive || fail "the editor ended early"; }
+settle() { settle_guard=guard_alive window_settle "$window" || fail "the window never settled"; }
 
 # Waits until the window's picture differs from $1, then until it settles.
 changed_from() {

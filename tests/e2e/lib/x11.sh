@@ -32,3 +32,32 @@ if not 0 <= i < n:
 print((w[i] + w[2 * n + i]) // 2, (w[n + i] + w[3 * n + i]) // 2)
 PY
 }
+
+# window_snapshot WINDOW: a fingerprint of the window's pixels as the X server
+# holds them; empty when the window cannot be read (it is gone).
+window_snapshot() {
+  local sum
+  sum=$(xwd -silent -id "$1" 2>/dev/null | md5sum) || return 0
+  echo "${sum%% *}"
+}
+
+# window_settle WINDOW: waits until the window shows the same picture three
+# times in a row; runs the command in $settle_guard (if set) each round, so a
+# caller can stop early. Returns 1 when the picture never settles.
+window_settle() {
+  local a b c
+  a=$(window_snapshot "$1")
+  for _ in $(seq 100); do
+    [ -z "${settle_guard:-}" ] || $settle_guard
+    sleep 0.15
+    b=$(window_snapshot "$1")
+    if [ -n "$b" ] && [ "$a" = "$b" ]; then
+      sleep 0.15
+      c=$(window_snapshot "$1")
+      [ "$b" = "$c" ] && return 0
+      b=$c
+    fi
+    a=$b
+  done
+  return 1
+}
