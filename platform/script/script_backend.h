@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/script_language.h"
+#include "platform/script/script_language.h"
 
 struct ScriptSettings {
     bool mousePresent = true;

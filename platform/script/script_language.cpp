@@ -1,4 +1,4 @@
-#include "platform/script_language.h"
+#include "platform/script/script_language.h"
 
 #include <charconv>
 
