@@ -14,8 +14,8 @@
 #include "platform/mouse.h"
 #include "platform/pc.h"
 #include "platform/screen.h"
-#include "storage/description_entry.h"
-#include "storage/map_browser.h"
+#include "editor/description_entry.h"
+#include "editor/map_browser.h"
 
 namespace {
 

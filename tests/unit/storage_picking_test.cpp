@@ -1,8 +1,8 @@
 // Turning a click into a browser list row or a description field cell.
 #include <gtest/gtest.h>
 
-#include "storage/description_entry.h"
-#include "storage/map_browser.h"
+#include "editor/description_entry.h"
+#include "editor/map_browser.h"
 
 TEST(PickListRow, RowsAreSixPixelsFromY44AndOutsideClicksKeepTheRow) {
     struct Case {

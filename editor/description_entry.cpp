@@ -1,4 +1,4 @@
-#include "storage/description_entry.h"
+#include "editor/description_entry.h"
 
 #include <string_view>
 

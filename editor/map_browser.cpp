@@ -1,4 +1,4 @@
-#include "storage/map_browser.h"
+#include "editor/map_browser.h"
 
 #include <algorithm>
 #include <vector>
