@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-#include "editor/hex_view.h"
-#include "kit/boxes.h"
-#include "kit/font.h"
-#include "kit/modal_loop.h"
-#include "kit/resources.h"
-
 HexMap hexMap;
 std::int16_t mapSize = 1;
 std::int16_t mapWidth = 16;
@@ -61,24 +55,9 @@ std::string fitDescription(std::string text) {
     return text;
 }
 
-void drawDescription() {
-    std::string text = mapDescription;
-    drawText(93, 192, -1, text);
-    mapDescription = text;
-}
-
-void clearMap(std::int16_t ask) {
-    std::int16_t confirmed = True;
-    if (ask) {
-        showBox(BoxCmap, True);
-        confirmed = askConfirmation(buffers.eraseButtons);
-    }
-    if (confirmed) {
-        for (int row = 1; row <= std::min<int>(mapHeight, GridRows); ++row)
-            for (int column = 1; column <= std::min<int>(mapWidth, GridColumns); ++column) hexMap.at(column, row) = ClearedCell;
-        viewOrigin = ViewOrigin{};
-        mapDescription.assign(DescriptionLength, ' ');
-    }
-    redrawView();
-    drawDescription();
+void clearActiveArea() {
+    for (int row = 1; row <= std::min<int>(mapHeight, GridRows); ++row)
+        for (int column = 1; column <= std::min<int>(mapWidth, GridColumns); ++column) hexMap.at(column, row) = ClearedCell;
+    viewOrigin = ViewOrigin{};
+    mapDescription.assign(DescriptionLength, ' ');
 }

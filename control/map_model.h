@@ -56,8 +56,5 @@ std::int16_t levelOf(std::int16_t code);
 std::string fitDescription(std::string text);
 
 // Clears the active area to 10, the origin to (1, 1) and the description to
-// blanks, after asking first when ask is true; redraws view and description.
-void clearMap(std::int16_t ask);
-
-// Draws the description on the status line and keeps the drawn (upper-cased) text.
-void drawDescription();
+// blanks; cells outside the active area keep their codes.
+void clearActiveArea();

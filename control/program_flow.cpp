@@ -3,8 +3,10 @@
 #include <string>
 
 #include "control/map_model.h"
+#include "editor/clear_map.h"
 #include "editor/edit_loop.h"
 #include "editor/hex_view.h"
+#include "editor/tool_panel.h"
 #include "kit/boxes.h"
 #include "kit/frame.h"
 #include "kit/modal_loop.h"
@@ -120,10 +122,7 @@ void runProgram() {
     mouseShow();
     openIndex();
     clearMap(False);
-    mouseHide();
-    putBlock(280, 0, buffers.editPanelImage);
-    mouseShow();
-    drawTerrainPreviews(brush.level);
+    drawToolPanel();
     setHighlight(TerrainButton, 5, 1);
     drawFrame();
     redrawView();

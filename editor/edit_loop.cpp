@@ -1,17 +1,15 @@
 #include "editor/edit_loop.h"
 
-#include <string>
-
 #include "control/map_model.h"
+#include "editor/description_line.h"
 #include "editor/hex_view.h"
 #include "editor/options_menu.h"
+#include "editor/tool_panel.h"
 #include "kit/CHKBTPRSN.h"
 #include "kit/boxes.h"
-#include "kit/font.h"
 #include "kit/resources.h"
 #include "platform/mouse.h"
 #include "platform/pc.h"
-#include "platform/screen.h"
 
 namespace {
 
@@ -39,17 +37,6 @@ void scroll(int button) {
 }
 
 }  // namespace
-
-void drawTerrainPreviews(std::int16_t level) {
-    mouseHide();
-    for (int i = 0; i < 5; ++i) putBlock(300, 60 + 20 * i, tileBlock(i + 1, level));
-    mouseShow();
-}
-
-void drawOriginLabel() {
-    std::string label = originLabel(viewOrigin.column, viewOrigin.row);
-    drawText(288, 52, -1, label);
-}
 
 void runEditLoop() {
     std::int16_t selected = static_cast<std::int16_t>(brush.terrain + 4);

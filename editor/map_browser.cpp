@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/map_model.h"
+#include "editor/description_line.h"
 #include "editor/hex_view.h"
 #include "kit/CHKBTPRSN.h"
 #include "kit/boxes.h"

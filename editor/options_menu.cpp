@@ -3,9 +3,13 @@
 #include <string>
 
 #include "control/map_model.h"
-#include "editor/edit_loop.h"
+#include "editor/clear_map.h"
+#include "editor/description_entry.h"
+#include "editor/description_line.h"
 #include "editor/hex_view.h"
+#include "editor/map_browser.h"
 #include "editor/minimap.h"
+#include "editor/tool_panel.h"
 #include "kit/CHKBTPRSN.h"
 #include "kit/boxes.h"
 #include "kit/frame.h"
@@ -14,8 +18,6 @@
 #include "platform/mouse.h"
 #include "platform/pc.h"
 #include "platform/screen.h"
-#include "editor/description_entry.h"
-#include "editor/map_browser.h"
 
 namespace {
 
@@ -67,10 +69,7 @@ void runOptionsMenu() {
             default: break;
         }
     }
-    mouseHide();
-    putBlock(280, 0, buffers.editPanelImage);
-    mouseShow();
-    drawTerrainPreviews(brush.level);
+    drawToolPanel();
     mouseSetLimits(0, 0, 639, 199);
 }
 

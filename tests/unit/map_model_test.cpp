@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "control/map_model.h"
+#include "editor/clear_map.h"
 #include "editor/hex_view.h"
 #include "kit/resources.h"
 #include "platform/pc.h"

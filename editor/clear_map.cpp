@@ -1,0 +1,19 @@
+#include "editor/clear_map.h"
+
+#include "control/map_model.h"
+#include "editor/description_line.h"
+#include "editor/hex_view.h"
+#include "kit/boxes.h"
+#include "kit/modal_loop.h"
+#include "kit/resources.h"
+
+void clearMap(std::int16_t ask) {
+    std::int16_t confirmed = True;
+    if (ask) {
+        showBox(BoxCmap, True);
+        confirmed = askConfirmation(buffers.eraseButtons);
+    }
+    if (confirmed) clearActiveArea();
+    redrawView();
+    drawDescription();
+}

@@ -1,0 +1,12 @@
+#include "editor/description_line.h"
+
+#include <string>
+
+#include "control/map_model.h"
+#include "kit/font.h"
+
+void drawDescription() {
+    std::string text = mapDescription;
+    drawText(93, 192, -1, text);
+    mapDescription = text;
+}
