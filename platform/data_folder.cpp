@@ -5,16 +5,6 @@
 
 #include "platform/probes.h"
 
-namespace {
-
-std::string fallback;
-
-}  // namespace
-
-void setFallbackDataFolder(const std::string& folder) { fallback = folder; }
-
-const std::string& fallbackDataFolder() { return fallback; }
-
 std::optional<std::string> installedDataFolder(const std::string& exePath) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -23,10 +13,6 @@ std::optional<std::string> installedDataFolder(const std::string& exePath) {
     fs::path data = exe.parent_path().parent_path() / "share" / "kelvane";
     if (!fs::is_regular_file(data / "files.lst", ec)) return std::nullopt;
     // a folder that holds its own data files keeps using them
-    std::string saved = fallback;
-    fallback.clear();
-    bool ownList = fileExists("files.lst") != 0;
-    fallback = saved;
-    if (ownList) return std::nullopt;
+    if (fileExists("files.lst", NameUse::Write)) return std::nullopt;
     return data.string();
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/palette.h"
+
 struct IndexedPicture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;             // width * height palette indexes
@@ -16,11 +18,6 @@ struct RgbaPicture {
     int width = 0, height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4
 };
-
-// A 6-bit palette component widened to 8 bits: v * 255 / 63, rounded.
-inline std::uint8_t widenComponent(std::uint8_t v) {
-    return static_cast<std::uint8_t>((v * 255 + 31) / 63);
-}
 
 // Both throw std::runtime_error with a one-line message on failure.
 void writeIndexedPng(const std::string& path, const IndexedPicture& picture);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/pc.h"
-#include "platform/png_file.h"
+#include "platform/palette.h"
 
 std::array<std::uint8_t, 256 * 3> widenPalette(const std::array<std::uint8_t, 256 * 3>& palette6) {
     std::array<std::uint8_t, 256 * 3> wide{};

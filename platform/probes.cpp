@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/data_folder.h"
 
 std::int16_t vgaPresent() { return backendDisplayPresent() ? -1 : 0; }
 
 namespace {
+
+std::string fallback;
 
 std::string lowerCase(std::string_view s) {
     std::string out(s);
@@ -60,12 +61,16 @@ std::string resolveFileName(std::string_view name, NameUse use) {
     return path;
 }
 
-std::int16_t fileExists(std::string_view name) {
+void setFallbackDataFolder(const std::string& folder) { fallback = folder; }
+
+const std::string& fallbackDataFolder() { return fallback; }
+
+std::int16_t fileExists(std::string_view name, NameUse use) {
     auto end = name.find('\0');
     if (end != std::string_view::npos) name = name.substr(0, end);
     if (name.size() > 79) name = name.substr(0, 79);
     if (name.empty()) return 0;
-    std::string path = resolveFileName(name);
+    std::string path = resolveFileName(name, use);
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return 0;
     struct stat st {};

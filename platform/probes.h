@@ -8,13 +8,19 @@
 
 std::int16_t vgaPresent();
 
-// -1 when the file can be opened for reading (a directory cannot), else 0.
-// Names are cut at the first 0 byte and to 79 bytes. Never creates anything.
-std::int16_t fileExists(std::string_view name);
-
 // The name to open for a file the program asks for in lower case: the name
 // itself when it exists, else an entry of the same folder that differs only in
 // letter case, else (for reading, when the installed editor set one) the same
 // file in the fallback data folder, else the name unchanged.
 enum class NameUse { Read, Write };
 std::string resolveFileName(std::string_view name, NameUse use = NameUse::Read);
+
+// -1 when the file can be opened for reading (a directory cannot), else 0.
+// Names are cut at the first 0 byte and to 79 bytes. Never creates anything.
+// A Write probe looks only where a write would go, never in the fallback.
+std::int16_t fileExists(std::string_view name, NameUse use = NameUse::Read);
+
+// The folder whose files are read when the current folder lacks them; empty
+// turns the fallback off (the build tree's programs and scripts never set it).
+void setFallbackDataFolder(const std::string& folder);
+const std::string& fallbackDataFolder();

@@ -3,6 +3,7 @@
 
 #include "control/DUZIRI.h"
 #include "platform/data_folder.h"
+#include "platform/probes.h"
 #include "platform/window/window_options.h"
 
 int main(int argc, char** argv) {
