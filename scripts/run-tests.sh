@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the unit and scenario tests, the same
 # again under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of
-# every fuzz target, the real window under Xvfb and the exchange with Tiled.
+# every fuzz target, the real window under Xvfb, the exchange with Tiled and the
+# web page in headless Chromium.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,6 +15,9 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WINDOW=OFF -DKV_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+
+# the web page, for the browser test among the end-to-end tests
+scripts/build-web.sh
 
 # every fuzz target for a bounded time from its seeds; scripts/fuzz.sh runs longer
 scripts/fuzz.sh 10
