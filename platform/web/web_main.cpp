@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "control/DUZIRI.h"
-#include "platform/data_folder.h"
+#include "platform/probes.h"
 #include "platform/web/web_page.h"
 
 int main() {
