@@ -6,7 +6,8 @@ the table's first column. It may include the files of its own room, and of the
 rooms and files named in its row's last column; nothing else of the tree. The
 table of outside libraries names the only files that may include their headers.
 Every path named in HACKING.md's tables must exist, so the tables cannot name a
-file that has moved.
+file that has moved. Within a room the arrows point one way too: a header and
+its source are one unit, and no unit reaches itself again through includes.
 
 Usage: check_includes.py SOURCE_DIR
 """
@@ -69,6 +70,31 @@ def room_of(path, home):
     return None if best is None else home[best]
 
 
+def include_cycle(uses):
+    """One cycle of units (as a list, first unit repeated at the end), or None."""
+    state = {}  # unit -> 1 while on the path, 2 when done
+    for start in sorted(uses):
+        if start in state:
+            continue
+        path, todo = [], [(start, iter(sorted(uses.get(start, ()))))]
+        state[start] = 1
+        path.append(start)
+        while todo:
+            unit, rest = todo[-1]
+            step = next(rest, None)
+            if step is None:
+                state[unit] = 2
+                path.pop()
+                todo.pop()
+            elif state.get(step) == 1:
+                return path[path.index(step):] + [step]
+            elif step not in state:
+                state[step] = 1
+                path.append(step)
+                todo.append((step, iter(sorted(uses.get(step, ())))))
+    return None
+
+
 def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
@@ -110,6 +136,7 @@ def main():
                 faults.append(f"HACKING.md: {room} may include {target}, which is neither a room nor a file")
 
     checked = 0
+    uses = {}  # unit (a path without its suffix) -> the units it includes
     for path in source_files(root):
         room = room_of(path, home)
         if room is None:
@@ -133,11 +160,19 @@ def main():
             if not os.path.isfile(os.path.join(root, target)):
                 continue  # generated or outside the tree
             checked += 1
+            unit, used = os.path.splitext(path)[0], os.path.splitext(target)[0]
+            if unit != used:
+                uses.setdefault(unit, set()).add(used)
             target_room = room_of(target, home)
             if target_room == room or target_room in allowed[room] or target in allowed[room]:
                 continue
             faults.append(f'{where}: "{name}" ({target_room or "no room"}) is not below {room}; '
                           f"move the code down, or change the arrows in HACKING.md's room table")
+
+    cycle = include_cycle(uses)
+    if cycle:
+        faults.append("units include each other: " + " -> ".join(cycle) +
+                      "; move what both need into a unit below them")
 
     for fault in faults:
         print(fault)

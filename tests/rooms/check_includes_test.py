@@ -74,8 +74,11 @@ class IncludeCheck(unittest.TestCase):
             ("a library outside its files", {"top/title.cpp": "#include <SDL2/SDL.h>\n"},
              "top/title.cpp:1: <SDL2/SDL.h> belongs to low/window/ only"),
             ("a file in no room", {"stray/file.cpp": ""}, "stray/file.cpp: in no room"),
+            ("a cycle inside a room", {"top/title.cpp": '#include "top/menu.h"\n',
+                                       "top/menu.cpp": '#include "top/title.h"\n'},
+             "units include each other: top/menu -> top/title -> top/menu"),
         ]
-        extra = {"top/title.h": "", "low/window/window.h": ""}
+        extra = {"top/title.h": "", "top/menu.h": "", "low/window/window.h": ""}
         for name, change, fault in cases:
             with self.subTest(name):
                 status, out = run({**SOUND, **extra, **change})
