@@ -70,6 +70,40 @@ def room_of(path, home):
     return None if best is None else home[best]
 
 
+def read_rooms(room_rows, root):
+    """The room table: where each folder or file lives, what each room may
+    use, and the faults of the table itself.
+
+    A row may name several folders or files: together they are one room,
+    called by the first of them."""
+    home = {}  # folder or file of the first column -> its room
+    may_use = {}  # room -> what its last column names
+    for row in room_rows:
+        places = ticked(row[0])
+        if not places:
+            sys.exit(f"HACKING.md: a room row without a folder: {row}")
+        for place in places:
+            home[place] = places[0]
+        may_use[places[0]] = set(ticked(row[-1]))
+    faults = []
+    allowed = {}  # room -> the rooms and single files it may include
+    for room, targets in may_use.items():
+        allowed[room] = set()
+        for target in targets:
+            if target in home:
+                allowed[room].add(home[target])
+            if os.path.isfile(os.path.join(root, target)):
+                allowed[room].add(target)
+            elif target not in home:
+                faults.append(f"HACKING.md: {room} may include {target}, which is neither a room nor a file")
+    return home, allowed, faults
+
+
+def read_hacking(root):
+    with open(os.path.join(root, "HACKING.md"), encoding="utf-8") as f:
+        return f.read()
+
+
 def include_cycle(uses):
     """One cycle of units (as a list, first unit repeated at the end), or None."""
     state = {}  # unit -> 1 while on the path, 2 when done
@@ -99,41 +133,19 @@ def main():
     if len(sys.argv) != 2:
         sys.exit(__doc__)
     root = sys.argv[1]
-    with open(os.path.join(root, "HACKING.md"), encoding="utf-8") as f:
-        hacking = f.read()
+    hacking = read_hacking(root)
 
-    # A row may name several folders or files: together they are one room,
-    # called by the first of them.
     room_rows = table_after(hacking, "## Rooms and their arrows")
-    home = {}  # folder or file of the first column -> its room
-    may_use = {}  # room -> what its last column names
-    for row in room_rows:
-        places = ticked(row[0])
-        if not places:
-            sys.exit(f"HACKING.md: a room row without a folder: {row}")
-        for place in places:
-            home[place] = places[0]
-        may_use[places[0]] = set(ticked(row[-1]))
+    home, allowed, faults = read_rooms(room_rows, root)
     library_rows = table_after(hacking, "## Outside libraries")
     libraries = [(ticked(row[0]), ticked(row[-1])) for row in library_rows]
     screen_rows = table_after(hacking, "## Which file draws which screen")
 
-    faults = []
     for rows, name in ((room_rows, "room"), (library_rows, "library"), (screen_rows, "screen")):
         for row in rows:
             for path in (p for cell in row for p in ticked(cell)):
                 if "/" in path and not path.startswith("<") and not os.path.exists(os.path.join(root, path)):
                     faults.append(f"HACKING.md: the {name} table names {path}, which does not exist")
-    allowed = {}  # room -> the rooms and single files it may include
-    for room, targets in may_use.items():
-        allowed[room] = set()
-        for target in targets:
-            if target in home:
-                allowed[room].add(home[target])
-            if os.path.isfile(os.path.join(root, target)):
-                allowed[room].add(target)
-            elif target not in home:
-                faults.append(f"HACKING.md: {room} may include {target}, which is neither a room nor a file")
 
     checked = 0
     uses = {}  # unit (a path without its suffix) -> the units it includes

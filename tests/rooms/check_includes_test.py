@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The include check on small trees: each kind of fault is found, and a sound
-tree passes."""
+"""The include and link checks on small trees: each kind of fault is found,
+and a sound tree passes."""
 
 import os
 import subprocess
@@ -8,7 +8,9 @@ import sys
 import tempfile
 import unittest
 
-CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_includes.py")
+HERE = os.path.dirname(os.path.abspath(__file__))
+CHECK = os.path.join(HERE, "check_includes.py")
+CHECK_LINKS = os.path.join(HERE, "check_links.py")
 
 HACKING = """# Hacking
 
@@ -46,14 +48,34 @@ SOUND = {
 }
 
 
+def write_tree(root, files):
+    for path, text in files.items():
+        full = os.path.join(root, path)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "w", encoding="utf-8") as f:
+            f.write(text)
+
+
 def run(files, hacking=HACKING):
     with tempfile.TemporaryDirectory() as root:
-        for path, text in {**files, "HACKING.md": hacking}.items():
-            full = os.path.join(root, path)
-            os.makedirs(os.path.dirname(full), exist_ok=True)
-            with open(full, "w", encoding="utf-8") as f:
-                f.write(text)
+        write_tree(root, {**files, "HACKING.md": hacking})
         done = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+def run_links(low_source):
+    """The link check on two one-file libraries: top/ calls down into low/."""
+    with tempfile.TemporaryDirectory() as root:
+        write_tree(root, {**SOUND, "HACKING.md": HACKING, "top.cpp": "void lowCall();\nvoid topCall() { lowCall(); }\n",
+                          "low.cpp": low_source})
+        archives = []
+        for name in ("top", "low"):
+            source, obj, archive = (os.path.join(root, name + suffix) for suffix in (".cpp", ".o", ".a"))
+            subprocess.run([os.environ.get("CXX", "c++"), "-c", source, "-o", obj], check=True)
+            subprocess.run([os.environ.get("AR", "ar"), "rcs", archive, obj], check=True)
+            archives.append(f"{name}/={archive}")
+        done = subprocess.run([sys.executable, CHECK_LINKS, "--nm", os.environ.get("NM", "nm"), root, *archives],
+                              capture_output=True, text=True)
         return done.returncode, done.stdout
 
 
@@ -97,6 +119,15 @@ class IncludeCheck(unittest.TestCase):
                 status, out = run(SOUND, hacking)
                 self.assertEqual(status, 1, out)
                 self.assertIn(fault, out)
+
+
+class LinkCheck(unittest.TestCase):
+    def test_calls_down_pass_and_a_call_up_is_named(self):
+        status, out = run_links("void lowCall() {}\n")
+        self.assertEqual(status, 0, out)
+        status, out = run_links("void topCall();\nvoid lowCall() { topCall(); }\n")
+        self.assertEqual(status, 1, out)
+        self.assertIn("low.a (low/) uses topCall(), defined in top/, which is not below it", out)
 
 
 if __name__ == "__main__":
