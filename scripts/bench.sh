@@ -3,7 +3,8 @@
 #   - the Google Benchmark suite of a Release build (build-bench/kv_bench);
 #   - start-up to the title picture, whole process, headless;
 #   - the window program's idle CPU over 10 s in the editor and in the
-#     description entry, under Xvfb, and its peak resident memory.
+#     description entry, under Xvfb, and its peak resident memory;
+#   - the web page in headless Chromium (scripts/bench-web.sh).
 #
 #   scripts/bench.sh [OUTPUT.md]      (default docs/performance.md)
 #
@@ -331,3 +332,7 @@ with open(out, "w") as f:
     f.write("\n".join(lines))
 print(open(out).read())
 EOF
+
+# ---- the web page in headless Chromium, in a section of its own ----
+echo "== the web page"
+scripts/bench-web.sh "$out"

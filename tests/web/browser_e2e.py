@@ -20,7 +20,6 @@ with a fresh profile and is driven over its DevTools socket."""
 import io
 import os
 import random
-import re
 import shutil
 import subprocess
 import sys
@@ -36,12 +35,7 @@ from PIL import Image  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def expand(script, data_dir):
-    """Replaces "@FILE:N" by the centre of button N of FILE."""
-    def centre(m):
-        x, y = kb.button_centre(data_dir, m.group(1), int(m.group(2)))
-        return "%d %d" % (x, y)
-    return re.sub(r"@([a-z0-9]+\.but):(\d+)", centre, script)
+expand = kb.expand_buttons
 
 
 def pixels(png_bytes):

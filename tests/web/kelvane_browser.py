@@ -10,6 +10,7 @@ import functools
 import http.server
 import json
 import os
+import re
 import shutil
 import socketserver
 import struct
@@ -340,3 +341,10 @@ def button_centre(data_dir, file, i):
     if not 1 <= i <= n:
         raise ValueError("no button %d in %s" % (i, file))
     return (w[i - 1] + w[2 * n + i - 1]) // 2, (w[n + i - 1] + w[3 * n + i - 1]) // 2
+
+
+def expand_buttons(script, data_dir):
+    """Replaces "@FILE:N" in a script by the centre of button N of that .but file."""
+    def centre(m):
+        return "%d %d" % button_centre(data_dir, m.group(1), int(m.group(2)))
+    return re.sub(r"@([a-z0-9]+\.but):(\d+)", centre, script)
