@@ -5,10 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_BENCH=OFF -DKV_WINDOW=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_script fuzz_map_file fuzz_palette fuzz_files_lst fuzz_index fuzz_resource
+cmake --build build-fuzz -j"$(nproc)" --target fuzz_script fuzz_map_file fuzz_palette fuzz_files_lst fuzz_index fuzz_resource fuzz_tiled
 findings="$PWD/build-fuzz/findings/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$findings"
-for target in script map_file palette files_lst index resource; do
+for target in script map_file palette files_lst index resource tiled; do
   corpus="$PWD/build-fuzz/corpus/$target"
   mkdir -p "$corpus"
   cp -n fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true

@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev xvfb xdotool x11-apps imagemagick tiled python3
           clang libclang-rt-14-dev evilwm wmctrl
-          emscripten chromium python3-websocket python3-pil)
+          emscripten chromium python3-websocket python3-pil
+          libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev zstd)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

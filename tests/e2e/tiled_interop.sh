@@ -1,13 +1,13 @@
 #!/bin/bash
 # Our maps in Tiled: every size of map exported by kvtool and drawn by Tiled's
 # own tmxrasterizer must match kvtool render pixel for pixel, and maps that
-# Tiled itself saves (TMX and JSON, CSV and Base64 layers) must import back to
-# the very bytes of the map file.
+# Tiled itself saves (TMX and JSON, every layer format, an external tileset)
+# must import back to the very bytes of the map file.
 #
 #   tests/e2e/tiled_interop.sh BUILD_DIR DATA_DIR
 #
 # Installs Debian's tiled package when tmxrasterizer is missing. Needs python3
-# (the picture comparison). Works in a scratch folder; exits 1 on a mismatch.
+# (the picture comparison) and zstd. Works in a scratch folder; exits 1 on a mismatch.
 #
 # The bottom row: Tiled's picture is the map's bounds, 20 x width by
 # 20 x height + 10 pixels. Our tiles are 21 pixels tall, so the last tile of
@@ -144,19 +144,40 @@ for size in "16 17 1 tmx" "32 17 2 tmj" "16 34 3 tmx" "32 34 4 tmx" "32 34 4 tmj
   cmp -s "$name.dat" "$name-back.dat" || fail "$name.$ext does not import back to $name.dat"
 done
 
-# Tiled's own saving of an exported map: TMX and JSON, CSV layers as exported,
-# and Base64 layers after the layer format is switched to it.
+# Tiled's own saving of an exported map, in every layer format it writes (the
+# layer format is a property of the map, so each variant is written by hand and
+# Tiled saves it again keeping that format), and with the tileset in a .tsx file
+# of its own in a subfolder; TMX and JSON.
 write_map saved.dat 32 17 2
 "$kvtool" export saved.dat -o saved.tmx --data "$data" || fail "kvtool export saved.dat"
-python3 - saved.tmx saved-base64.tmx <<'PY'
-import base64, re, struct, sys
+python3 - saved.tmx <<'PY'
+import base64, gzip, re, struct, subprocess, sys, zlib
 text = open(sys.argv[1]).read()
 m = re.search(r'<data encoding="csv">(.*?)</data>', text, re.S)
 gids = [int(t) for t in re.split(r'[,\s]+', m.group(1).strip())]
-data = base64.b64encode(b''.join(struct.pack('<I', g) for g in gids)).decode()
-open(sys.argv[2], 'w').write(text.replace(m.group(0), '<data encoding="base64">' + data + '</data>'))
+raw = b''.join(struct.pack('<I', g) for g in gids)
+def data(attributes, body):
+    return '<data ' + attributes + '>' + body + '</data>' if attributes else '<data>' + body + '</data>'
+variants = {
+    'xml': data('', ''.join('<tile gid="%d"/>' % g for g in gids)),
+    'base64': data('encoding="base64"', base64.b64encode(raw).decode()),
+    'zlib': data('encoding="base64" compression="zlib"', base64.b64encode(zlib.compress(raw)).decode()),
+    'gzip': data('encoding="base64" compression="gzip"', base64.b64encode(gzip.compress(raw)).decode()),
+    'zstd': data('encoding="base64" compression="zstd"',
+                 base64.b64encode(subprocess.run(['zstd', '-q', '-c'], input=raw, capture_output=True,
+                                                 check=True).stdout).decode()),
+}
+for name, element in variants.items():
+    open('saved-' + name + '.tmx', 'w').write(text.replace(m.group(0), element))
+tileset = re.search(r' <tileset (.*?)</tileset>\n', text, re.S)
+tsx = '<?xml version="1.0" encoding="UTF-8"?>\n<tileset version="1.8" ' + tileset.group(1).replace(
+    'firstgid="1" ', '').replace('source="', 'source="../') + '</tileset>\n'
+import os
+os.makedirs('sets', exist_ok=True)
+open('sets/kvashape.tsx', 'w').write(tsx)
+open('saved-external.tmx', 'w').write(text.replace(tileset.group(0), ' <tileset firstgid="1" source="sets/kvashape.tsx"/>\n'))
 PY
-for source in saved.tmx saved-base64.tmx; do
+for source in saved.tmx saved-xml.tmx saved-base64.tmx saved-zlib.tmx saved-gzip.tmx saved-zstd.tmx saved-external.tmx; do
   for target in tiled-${source%.tmx}.tmx tiled-${source%.tmx}.tmj; do
     format=tmx
     [ "${target##*.}" = tmj ] && format=json
@@ -168,5 +189,11 @@ for source in saved.tmx saved-base64.tmx; do
   done
 done
 grep -q 'encoding="base64"' tiled-saved-base64.tmx || fail "Tiled did not keep the Base64 layer format"
+for how in zlib gzip zstd; do
+  grep -q "compression=\"$how\"" tiled-saved-$how.tmx || fail "Tiled did not keep the $how layer format"
+  grep -q "\"compression\":\"$how\"" tiled-saved-$how.tmj || fail "Tiled did not keep the $how layer format in JSON"
+done
+grep -q '<tile gid=' tiled-saved-xml.tmx || fail "Tiled did not keep the XML layer format"
+grep -q 'source="sets/kvashape.tsx"' tiled-saved-external.tmx || fail "Tiled did not keep the external tileset"
 
 echo "tiled interop: all passed"

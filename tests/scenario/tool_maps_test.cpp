@@ -17,6 +17,9 @@
 #include "scenario_support.h"
 #include "storage/map_file.h"
 
+#include <zlib.h>
+#include <zstd.h>
+
 namespace {
 
 using scenario::Scratch;
@@ -224,8 +227,8 @@ TEST(ToolTiled, TilesetBesideTheMapHoldsTerrainsDownAndLevelsAcross) {
     fs::create_directory(f.work / "out");
     ASSERT_EQ(f.run("export map1.dat -o out/hills.tmx").status, 0);
     std::string tmx = f.read("out/hills.tmx");
-    EXPECT_NE(tmx.find("<image source=\"hills-tiles.png\" width=\"140\" height=\"105\"/>"), std::string::npos);
-    EXPECT_NE(tmx.find("<tileoffset x=\"0\" y=\"1\"/>"), std::string::npos);
+    EXPECT_NE(tmx.find("<image source=\"hills-tiles.png\" width=\"140\" height=\"105\" />"), std::string::npos);
+    EXPECT_NE(tmx.find("<tileoffset x=\"0\" y=\"1\" />"), std::string::npos);
     IndexedPicture tiles = readIndexedPng((f.work / "out" / "hills-tiles.png").string());
     ASSERT_EQ(tiles.width, 140);
     ASSERT_EQ(tiles.height, 105);
@@ -268,6 +271,32 @@ std::string gidsBase64(const std::vector<std::uint32_t>& gids) {
     return base64(bytes);
 }
 
+std::vector<std::uint8_t> gidBytes(const std::vector<std::uint32_t>& gids) {
+    std::vector<std::uint8_t> bytes;
+    for (auto g : gids)
+        for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(g >> (8 * k)));
+    return bytes;
+}
+
+// The bytes compressed as Tiled compresses layers: "zlib", "gzip" or "zstd".
+std::vector<std::uint8_t> compressed(const std::vector<std::uint8_t>& raw, const std::string& how) {
+    std::vector<std::uint8_t> out(raw.size() + 1024);
+    if (how == "zstd") {
+        out.resize(ZSTD_compress(out.data(), out.size(), raw.data(), raw.size(), 3));
+        return out;
+    }
+    z_stream z{};
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, how == "gzip" ? 31 : 15, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = const_cast<Bytef*>(raw.data());
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
 std::string gidsCsv(const std::vector<std::uint32_t>& gids, int width) {
     std::string out = "\n";
     for (std::size_t k = 0; k < gids.size(); ++k)
@@ -308,28 +337,86 @@ std::string tiledTmj(const MapSize& s, const std::string& dataMembers) {
            " \"tilewidth\":20, \"type\":\"map\", \"version\":\"1.8\", \"width\":" + std::to_string(s.width) + "}\n";
 }
 
-TEST(ToolTiled, ReadsTheLayerFormatsTiledSaves) {
+TEST(ToolTiled, ReadsEveryLayerFormatTiledSaves) {
     const MapSize& s = AllSizes[1];
     auto gids = gidsOf(s);
-    std::string csv, array;
-    for (std::size_t k = 0; k < gids.size(); ++k) array += (k ? ", " : "") + std::to_string(gids[k]);
+    std::string array, tiles;
+    for (std::size_t k = 0; k < gids.size(); ++k) {
+        array += (k ? ", " : "") + std::to_string(gids[k]);
+        tiles += "<tile gid=\"" + std::to_string(gids[k]) + "\"/>";
+    }
     struct Variant {
-        const char* name;
-        std::string text;
+        std::string name, text;
     };
-    const Variant variants[] = {
+    std::vector<Variant> variants = {
         {"csv.tmx", tiledTmx(sizeAttributes(s), "<data encoding=\"csv\">" + gidsCsv(gids, s.width) + "</data>")},
+        {"xml.tmx", tiledTmx(sizeAttributes(s), "<data>" + tiles + "</data>")},
         {"base64.tmx", tiledTmx(sizeAttributes(s), "<data encoding=\"base64\">\n   " + gidsBase64(gids) + "\n  </data>")},
         {"array.tmj", tiledTmj(s, "\"data\":[" + array + "]")},
         {"base64.tmj", tiledTmj(s, "\"compression\":\"\", \"data\":\"" + gidsBase64(gids) + "\", \"encoding\":\"base64\"")},
     };
+    for (std::string how : {"zlib", "gzip", "zstd"}) {
+        std::string data = base64(compressed(gidBytes(gids), how));
+        variants.push_back({how + ".tmx", tiledTmx(sizeAttributes(s), "<data encoding=\"base64\" compression=\"" + how +
+                                                                          "\">\n   " + data + "\n  </data>")});
+        variants.push_back({how + ".tmj", tiledTmj(s, "\"compression\":\"" + how + "\", \"data\":\"" + data +
+                                                          "\", \"encoding\":\"base64\"")});
+    }
     for (const auto& v : variants) {
         SCOPED_TRACE(v.name);
         ToolFolder f;
         f.write(v.name, v.text);
-        ToolRun r = f.run(std::string("import ") + v.name + " -o map2.dat");
+        ToolRun r = f.run("import " + v.name + " -o map2.dat");
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(f.read("map2.dat"), mapText(s));
+    }
+}
+
+// The map with its tileset in a file of its own (Tiled's "source").
+std::string externalTmx(const MapSize& s, const std::string& source) {
+    std::string text = tiledTmx(sizeAttributes(s), "<data encoding=\"csv\">" + gidsCsv(gidsOf(s), s.width) + "</data>");
+    auto from = text.find(" <tileset "), to = text.find("</tileset>\n") + 11;
+    return text.replace(from, to - from, " <tileset firstgid=\"1\" source=\"" + source + "\"/>\n");
+}
+
+const char* KvashapeTsx =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" name=\"kvashape\" tilewidth=\"20\" "
+    "tileheight=\"21\" tilecount=\"35\" columns=\"7\">\n <image source=\"t.png\" width=\"140\" height=\"105\"/>\n"
+    "</tileset>\n";
+
+TEST(ToolTiled, ExternalTilesetsAreReadOnlyFromTheMapsFolder) {
+    const MapSize& s = AllSizes[0];
+    ToolFolder f;
+    fs::create_directories(f.work / "maps" / "sets");
+    f.write("maps/sets/kvashape.tsx", KvashapeTsx);
+    f.write("maps/sets/kvashape.tsj", "{\"name\":\"kvashape\", \"tilecount\":35, \"type\":\"tileset\"}");
+    f.write("outside.tsx", KvashapeTsx);
+    fs::create_symlink(f.work / "outside.tsx", f.work / "maps" / "sets" / "link.tsx");
+    for (const char* source : {"sets/kvashape.tsx", "sets/kvashape.tsj", "./sets/../sets/kvashape.tsx"}) {
+        SCOPED_TRACE(source);
+        f.write("maps/in.tmx", externalTmx(s, source));
+        ToolRun r = f.run("import maps/in.tmx -o back.dat");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(f.read("back.dat"), mapText(s));
+    }
+    struct Refusal {
+        std::string source, message;
+    };
+    const Refusal refusals[] = {
+        {"../outside.tsx", "tileset \"../outside.tsx\" lies outside the map's folder"},
+        {(f.work / "outside.tsx").string(), "tileset \"" + (f.work / "outside.tsx").string() + "\" lies outside"},
+        {"sets/link.tsx", "tileset \"sets/link.tsx\" lies outside the map's folder"},
+        {"sets/none.tsx", "tileset \"sets/none.tsx\": File not found"},
+        {"sets", "tileset \"sets\" is not a .tsx, .tsj or .json file"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.source);
+        f.write("maps/in.tmx", externalTmx(s, c.source));
+        fs::remove(f.work / "back.dat");
+        ToolRun r = f.run("import maps/in.tmx -o back.dat");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("kvtool import: maps/in.tmx: " + c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(f.work / "back.dat"));
     }
 }
 
@@ -380,16 +467,32 @@ TEST(ToolFailures, EachBadInputSaysWhatInOneLineAndWritesNothing) {
         {"map of no size of ours", "in.tmx", csvTmx("width=\"20\" height=\"20\"", std::vector<std::uint32_t>(400, 1), 20),
          "import in.tmx -o out.dat",
          "in.tmx: the map is 20 x 20 hexes; ours are 16 x 17, 32 x 17, 16 x 34 or 32 x 34"},
-        {"compressed layer", "in.tmx",
-         tiledTmx(sizeAttributes(small), "<data encoding=\"base64\" compression=\"zlib\">eJxjYGBgAAAABAAB</data>"),
-         "import in.tmx -o out.dat", "in.tmx: layer data is compressed (zlib): save it in Tiled with the tile layer "
-                                     "format CSV or Base64 (uncompressed)"},
+        {"damaged zlib layer", "in.tmx",
+         tiledTmx(sizeAttributes(small), "<data encoding=\"base64\" compression=\"zlib\">eJxjYGBgAAAABAAA</data>"),
+         "import in.tmx -o out.dat", "in.tmx: layer data is not sound zlib data"},
+        {"layer that inflates past the map", "in.tmx",
+         tiledTmx(sizeAttributes(small), "<data encoding=\"base64\" compression=\"gzip\">" +
+                                             base64(compressed(std::vector<std::uint8_t>(1 << 20, 1), "gzip")) + "</data>"),
+         "import in.tmx -o out.dat", "in.tmx: layer \"Tile Layer 1\" holds more than 272 tiles, not 272"},
+        {"tileset without firstgid", "in.tmx",
+         [&] { auto t = csvTmx(sizeAttributes(small), gids, 16); return t.replace(t.find("firstgid=\"1\" "), 13, ""); }(),
+         "import in.tmx -o out.dat", "in.tmx: tileset \"kvashape\" has no firstgid (line 3)"},
+        {"tileset with firstgid 0", "in.tmx",
+         [&] { auto t = csvTmx(sizeAttributes(small), gids, 16); return t.replace(t.find("firstgid=\"1\""), 12, "firstgid=\"0\""); }(),
+         "import in.tmx -o out.dat", "in.tmx: tileset \"kvashape\" firstgid \"0\" is not a tile number from 1 (line 3)"},
+        {"JSON tileset without firstgid", "in.tmj",
+         [&] { auto t = tiledTmj(small, "\"data\":[1]"); return t.replace(t.find("\"firstgid\":1, "), 14, ""); }(),
+         "import in.tmj -o out.dat", "in.tmj: tileset \"kvashape\" has no firstgid (line 3)"},
+        {"JSON tileset with firstgid \"1\"", "in.tmj",
+         [&] { auto t = tiledTmj(small, "\"data\":[1]"); return t.replace(t.find("\"firstgid\":1"), 12, "\"firstgid\":\"1\""); }(),
+         "import in.tmj -o out.dat", "in.tmj: tileset \"kvashape\" firstgid \"1\" is not a tile number from 1 (line 3)"},
         {"too few tiles", "in.tmj", tiledTmj(small, "\"data\":[1, 2, 3]"), "import in.tmj -o out.dat",
          "in.tmj: layer \"Tile Layer 1\" holds 3 tiles, not 272"},
         {"broken XML", "in.tmx", "<map width=\"16\"><layer></map>", "import in.tmx -o out.dat",
          "in.tmx: not readable XML: </map> closes <layer> (line 1)"},
         {"broken JSON", "in.tmj", "{\"width\":16,\n\"height\":}", "import in.tmj -o out.dat",
-         "in.tmj: not readable JSON: unexpected character (line 2)"},
+         "in.tmj: not readable JSON: syntax error while parsing value - unexpected '}'; expected '[', '{', or a "
+         "literal (line 2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

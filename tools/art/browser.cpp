@@ -15,7 +15,6 @@ constexpr int LampX0 = 165, LampX1 = 204;
 const Rect upLamp{LampX0, 43, LampX1, 65};      // holds (166,60)
 const Rect downLamp{LampX0, 94, LampX1, 116};   // holds (166,97)
 const Rect newPlace{166, 68, 203, 79};           // picture 1 in Save mode
-const Rect modePlace{166, 80, 203, 91};          // picture 2 (Load) or 3 (Save)
 const Rect takeTick{120, 140, 139, 159};         // the pair's tick: take the marked row
 const Rect cancelHalf{140, 140, 159, 159};       // the pair's cross, put at (120,140)
 

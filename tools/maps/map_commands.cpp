@@ -18,6 +18,7 @@
 #include "platform/program_error.h"
 #include "tools/maps/map_folder.h"
 #include "tools/maps/map_render.h"
+#include "tools/maps/tiled_import.h"
 #include "tools/maps/tiled_map.h"
 
 namespace fs = std::filesystem;
@@ -236,19 +237,17 @@ void addImport(CLI::App& app) {
         std::string input, output;
     };
     auto o = std::make_shared<Options>();
-    auto* cmd = app.add_subcommand("import", "Read a Tiled map made by export (CSV or uncompressed Base64 layer "
-                                             "data) back into a map file");
+    auto* cmd = app.add_subcommand("import", "Read a Tiled map made by export, or saved from it by Tiled in any "
+                                             "layer format, back into a map file");
     cmd->add_option("TILED", o->input, "Tiled map (.tmx or .tmj)")->required();
     cmd->add_option("-o,--output", o->output, "Map file to write (mapN.dat)")->required();
     cmd->callback([o] {
         runCommand("import", [o] {
             TiledFormat format;
             tiledFormatOf(tiledName(o->input), format);
-            auto bytes = readWholeFile(o->input);
-            if (!bytes) throw CommandFailure(o->input + ": File not found");
             MapImage map;
             try {
-                map = readTiledMap(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), format);
+                map = importTiledFile(o->input, format).map;
             } catch (const TiledError& e) {
                 throw CommandFailure(o->input + ": " + e.what());
             }

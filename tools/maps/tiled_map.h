@@ -2,10 +2,13 @@
 // odd columns as Tiled counts them from 0, that is our columns 2, 4, ...,
 // shifted half a hex down), one tile layer, and one tileset of the 35 tiles
 // with terrain in its rows and level in its columns, so that tile id
-// (terrain - 1) x 7 + level is the tile table's own slot.
+// (terrain - 1) x 7 + level is the tile table's own slot. The map's
+// description travels as the map property "description".
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -20,24 +23,41 @@ bool tiledFormatOf(std::string_view fileName, TiledFormat& format);
 constexpr const char* TilesetName = "kvashape";
 constexpr int TilesetColumns = 7;
 constexpr int TilesetTiles = 35;
+constexpr const char* DescriptionProperty = "description";
+
+// No Tiled map or tileset of ours comes near this; larger files are refused
+// before they are parsed, which bounds the memory any input can take.
+constexpr std::size_t MaxTiledFileBytes = 4u << 20;
 
 struct TilesetPicture {
     std::string image;  // the PNG's file name, relative to the map file
     int tileWidth = 20, tileHeight = 21;
 };
 
-// The whole map file text.
-std::string writeTiledMap(const MapImage& map, const TilesetPicture& tileset, TiledFormat format);
+// The whole map file text; the description is written as a map property
+// when it is not empty.
+std::string writeTiledMap(const MapImage& map, const TilesetPicture& tileset, TiledFormat format,
+                          const std::string& description = "");
 
 // A map file that is not one of ours, in words fit for one line.
 struct TiledError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads back a map that kvtool wrote or that Tiled saved from it: CSV or
-// uncompressed Base64 layer data. Throws TiledError when the text cannot be
-// read or does not hold one of our four sizes of map made of our tiles.
-MapImage readTiledMap(std::string_view text, TiledFormat format);
+// The text of an external tileset a map names by its "source" (a .tsx, .tsj
+// or .json file); throws TiledError when there is none to read.
+using TilesetReader = std::function<std::string(const std::string& source)>;
+
+struct TiledMap {
+    MapImage map;
+    std::optional<std::string> description;  // the map property, when present
+};
+
+// Reads a map that kvtool wrote or that Tiled saved from it, in any layer
+// format Tiled writes (CSV, XML, Base64 plain or compressed with zlib, gzip
+// or zstd). Throws TiledError when the text cannot be read or does not hold
+// one of our four sizes of map made of our tiles.
+TiledMap readTiledMap(std::string_view text, TiledFormat format, const TilesetReader& readTileset);
 
 // The tile id of a cell code (terrain 1..5, level 0..6) and back; -1 / 0 for
 // values that have no counterpart.

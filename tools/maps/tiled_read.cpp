@@ -1,0 +1,373 @@
+// Tiled's two formats, read with pugixml and nlohmann-json into one document.
+// Parse failures keep the words of the old reader where they can: what went
+// wrong and the line.
+#include <pugixml.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <iterator>
+
+#include "tools/maps/tiled_document.h"
+
+namespace {
+
+// Deeper nesting than any map needs is refused before it costs a deep walk.
+constexpr int MaxDepth = 64;
+// The most XML elements or JSON values a map may hold: ours hold about 1,100
+// tiles; this leaves room for a great deal else and bounds the parsed tree.
+constexpr std::size_t MaxNodes = 200000;
+
+void requireSize(std::string_view text) {
+    if (text.size() > MaxTiledFileBytes)
+        throw TiledError("the file is " + std::to_string(text.size()) + " bytes, larger than any Tiled map of ours (" +
+                         std::to_string(MaxTiledFileBytes) + ")");
+}
+
+// A whole number in decimal, or -1 when the text is not one.
+long long wholeNumber(std::string_view text) {
+    if (text.empty() || text.size() > 12) return -1;
+    long long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+std::string lineText(int line) { return " (line " + std::to_string(line) + ")"; }
+
+// A tileset's first tile number: a whole number from 1, on every tileset.
+// `shown` is the value as the file writes it, or empty when it is missing.
+long long checkedFirstGid(long long value, const std::string& shown, const std::string& tileset, int line) {
+    std::string which = "tileset \"" + tileset + "\"";
+    if (shown.empty()) throw TiledError(which + " has no firstgid" + lineText(line));
+    if (value < 1 || value > 0xFFFFFFFLL)
+        throw TiledError(which + " firstgid " + shown + " is not a tile number from 1" + lineText(line));
+    return value;
+}
+
+std::string lowerExtension(const std::string& name) {
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || name.find('/', dot) != std::string::npos) return "";
+    std::string ext = name.substr(dot);
+    for (char& c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return ext;
+}
+
+std::string tilesetNameOf(const std::string& source, const TilesetReader& readTileset);
+
+// ---- XML ----
+
+std::string xmlFault(std::string_view text, const pugi::xml_document& partial, const pugi::xml_parse_result& r) {
+    auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(r.offset, 0));
+    std::string what = r.description();
+    if (r.status == pugi::status_end_element_mismatch) {
+        // The partial tree ends in the element that was open.
+        pugi::xml_node open;
+        for (pugi::xml_node n = partial.first_child(); n; n = n.last_child())
+            if (n.type() == pugi::node_element) open = n;
+        if (offset >= 2 && offset < text.size() && text.substr(offset - 2, 2) == "</") {
+            std::size_t end = offset;
+            while (end < text.size() && text[end] != '>' && text[end] != ' ' && text[end] != '\n') ++end;
+            what = "</" + std::string(text.substr(offset, end - offset)) + "> closes <" + open.name() + ">";
+        } else if (open) {
+            what = "element <" + std::string(open.name()) + "> is not closed";
+        }
+    } else if (r.status == pugi::status_no_document_element) {
+        what = "no element in the text";
+    }
+    return what + lineText(lineAt(text, offset));
+}
+
+pugi::xml_node parseXml(std::string_view text, pugi::xml_document& doc) {
+    requireSize(text);
+    if (std::count(text.begin(), text.end(), '<') > static_cast<std::ptrdiff_t>(MaxNodes))
+        throw TiledError("not readable XML: more elements than any Tiled map of ours holds");
+    pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    if (!r) throw TiledError("not readable XML: " + xmlFault(text, doc, r));
+    return doc.document_element();
+}
+
+int xmlLine(std::string_view text, const pugi::xml_node& node) {
+    return lineAt(text, static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0)));
+}
+
+long long numberAttribute(const pugi::xml_node& e, const char* key) {
+    pugi::xml_attribute a = e.attribute(key);
+    if (!a) return -1;
+    long long n = wholeNumber(a.value());
+    if (n < 0) throw TiledError(std::string(e.name()) + " " + key + " \"" + a.value() + "\" is not a whole number");
+    return n;
+}
+
+void tmxLayers(const pugi::xml_node& parent, TiledDocument& doc, int depth) {
+    if (depth > MaxDepth) throw TiledError("groups nested too deeply");
+    for (pugi::xml_node e : parent.children()) {
+        std::string name = e.name();
+        if (name == "group") {
+            tmxLayers(e, doc, depth + 1);
+        } else if (name == "layer") {
+            TiledLayer layer;
+            layer.name = e.attribute("name").value();
+            layer.width = numberAttribute(e, "width");
+            layer.height = numberAttribute(e, "height");
+            pugi::xml_node data = e.child("data");
+            if (!data) throw TiledError("layer \"" + layer.name + "\" has no data");
+            if (data.child("chunk")) throw TiledError("an infinite map: kvtool reads maps of a fixed size");
+            layer.encoding = data.attribute("encoding").value();
+            layer.compression = data.attribute("compression").value();
+            if (layer.encoding.empty()) {
+                layer.numbers = true;
+                for (pugi::xml_node tile : data.children("tile")) {
+                    long long gid = numberAttribute(tile, "gid");
+                    if (gid > 0xFFFFFFFFLL) throw TiledError("layer data holds something that is not a tile number");
+                    layer.gids.push_back(static_cast<std::uint32_t>(std::max(gid, 0LL)));
+                }
+            } else {
+                layer.text = data.child_value();
+            }
+            doc.layers.push_back(std::move(layer));
+        }
+    }
+}
+
+std::optional<std::string> tmxDescription(const pugi::xml_node& map) {
+    for (pugi::xml_node p : map.child("properties").children("property"))
+        if (std::string_view(p.attribute("name").value()) == DescriptionProperty)
+            return p.attribute("value") ? std::string(p.attribute("value").value()) : std::string(p.child_value());
+    return std::nullopt;
+}
+
+// ---- JSON ----
+
+// Counts the lines it passes, so that the parser's callback knows where it is.
+struct LineCountingIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* at = nullptr;
+    int* line = nullptr;
+
+    reference operator*() const { return *at; }
+    LineCountingIterator& operator++() {
+        if (*at == '\n') ++*line;
+        ++at;
+        return *this;
+    }
+    LineCountingIterator operator++(int) {
+        LineCountingIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const LineCountingIterator& other) const { return at == other.at; }
+    bool operator!=(const LineCountingIterator& other) const { return at != other.at; }
+};
+
+// Every object keeps the line it starts on under this key, which no Tiled
+// file uses.
+const std::string LineKey("\0line", 5);
+
+nlohmann::json parseJson(std::string_view text) {
+    requireSize(text);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    int line = 1;
+    std::size_t nodes = 0;
+    std::vector<int> starts;
+    auto callback = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+        if (depth > MaxDepth) throw TiledError("not readable JSON: values nested too deeply" + lineText(line));
+        if (++nodes > MaxNodes) throw TiledError("not readable JSON: more values than any Tiled map of ours holds");
+        if (event == nlohmann::json::parse_event_t::object_start) starts.push_back(line);
+        if (event == nlohmann::json::parse_event_t::object_end && !starts.empty()) {
+            parsed[LineKey] = starts.back();
+            starts.pop_back();
+        }
+        return true;
+    };
+    LineCountingIterator first{text.data(), &line}, last{text.data() + text.size(), &line};
+    try {
+        return nlohmann::json::parse(first, last, callback);
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string what = e.what();
+        auto colon = what.find(": ", what.find("column"));
+        what = colon == std::string::npos ? what : what.substr(colon + 2);
+        throw TiledError("not readable JSON: " + what + lineText(lineAt(text, e.byte > 0 ? e.byte - 1 : 0)));
+    }
+}
+
+int jsonLine(const nlohmann::json& object) {
+    auto it = object.find(LineKey);
+    return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
+}
+
+std::string stringMember(const nlohmann::json& v, const char* key) {
+    auto it = v.find(key);
+    if (it == v.end()) return {};
+    if (!it->is_string()) throw TiledError("\"" + std::string(key) + "\" is not a string" + lineText(jsonLine(v)));
+    return it->get<std::string>();
+}
+
+bool wholeJsonNumber(const nlohmann::json& v, long long& out) {
+    if (v.is_number_unsigned() || v.is_number_integer()) {
+        if (v.is_number_integer() && !v.is_number_unsigned() && v.get<long long>() < 0) return false;
+        auto u = v.get<unsigned long long>();
+        if (u > 0xFFFFFFFFull) return false;
+        out = static_cast<long long>(u);
+        return true;
+    }
+    if (v.is_number_float()) {
+        double d = v.get<double>();
+        if (!(d >= 0 && d <= 4294967295.0) || d != static_cast<double>(static_cast<long long>(d))) return false;
+        out = static_cast<long long>(d);
+        return true;
+    }
+    return false;
+}
+
+long long numberMember(const nlohmann::json& v, const char* key) {
+    auto it = v.find(key);
+    if (it == v.end()) return -1;
+    long long n;
+    if (!wholeJsonNumber(*it, n))
+        throw TiledError("\"" + std::string(key) + "\" is not a whole number" + lineText(jsonLine(v)));
+    return n;
+}
+
+const nlohmann::json& arrayMember(const nlohmann::json& v, const char* key) {
+    static const nlohmann::json none = nlohmann::json::array();
+    auto it = v.find(key);
+    if (it == v.end()) return none;
+    if (!it->is_array()) throw TiledError("\"" + std::string(key) + "\" is not a list" + lineText(jsonLine(v)));
+    return *it;
+}
+
+void tmjLayers(const nlohmann::json& parent, TiledDocument& doc, int depth) {
+    if (depth > MaxDepth) throw TiledError("groups nested too deeply");
+    for (const auto& e : arrayMember(parent, "layers")) {
+        if (!e.is_object()) throw TiledError("a layer is not an object");
+        std::string type = stringMember(e, "type");
+        if (type == "group") {
+            tmjLayers(e, doc, depth + 1);
+            continue;
+        }
+        if (type != "tilelayer") continue;
+        TiledLayer layer;
+        layer.name = stringMember(e, "name");
+        layer.width = numberMember(e, "width");
+        layer.height = numberMember(e, "height");
+        if (e.contains("chunks")) throw TiledError("an infinite map: kvtool reads maps of a fixed size");
+        auto data = e.find("data");
+        if (data == e.end()) throw TiledError("layer \"" + layer.name + "\" has no data");
+        layer.compression = stringMember(e, "compression");
+        if (data->is_array()) {
+            layer.numbers = true;
+            if (!layer.compression.empty()) throw TiledError("layer data in a list cannot be compressed");
+            for (const auto& item : *data) {
+                long long gid;
+                if (!wholeJsonNumber(item, gid)) throw TiledError("layer data holds something that is not a tile number");
+                layer.gids.push_back(static_cast<std::uint32_t>(gid));
+            }
+        } else if (data->is_string()) {
+            layer.encoding = stringMember(e, "encoding");
+            if (layer.encoding.empty()) layer.encoding = "base64";
+            layer.text = data->get<std::string>();
+        } else {
+            throw TiledError("layer \"" + layer.name + "\" data is neither a list nor a string");
+        }
+        doc.layers.push_back(std::move(layer));
+    }
+}
+
+std::optional<std::string> tmjDescription(const nlohmann::json& root) {
+    for (const auto& p : arrayMember(root, "properties"))
+        if (p.is_object() && stringMember(p, "name") == DescriptionProperty) return stringMember(p, "value");
+    return std::nullopt;
+}
+
+// ---- external tilesets ----
+
+std::string tilesetNameOf(const std::string& source, const TilesetReader& readTileset) {
+    std::string ext = lowerExtension(source);
+    if (ext != ".tsx" && ext != ".tsj" && ext != ".json")
+        throw TiledError("tileset \"" + source + "\" is not a .tsx, .tsj or .json file");
+    std::string text = readTileset(source);
+    try {
+        if (ext == ".tsx") {
+            pugi::xml_document doc;
+            pugi::xml_node root = parseXml(text, doc);
+            if (std::string_view(root.name()) != "tileset")
+                throw TiledError("not a Tiled tileset: its root element is <" + std::string(root.name()) + ">");
+            return root.attribute("name").value();
+        }
+        nlohmann::json root = parseJson(text);
+        if (!root.is_object()) throw TiledError("not a Tiled tileset: the text is not a JSON object");
+        return stringMember(root, "name");
+    } catch (const TiledError& e) {
+        throw TiledError("tileset \"" + source + "\": " + e.what());
+    }
+}
+
+}  // namespace
+
+TiledDocument readTmx(std::string_view text, const TilesetReader& readTileset) {
+    pugi::xml_document xml;
+    pugi::xml_node root = parseXml(text, xml);
+    if (std::string_view(root.name()) != "map")
+        throw TiledError("not a Tiled map: its root element is <" + std::string(root.name()) + ">");
+    TiledDocument doc;
+    doc.width = numberAttribute(root, "width");
+    doc.height = numberAttribute(root, "height");
+    doc.orientation = root.attribute("orientation").value();
+    doc.staggerAxis = root.attribute("staggeraxis").value();
+    doc.staggerIndex = root.attribute("staggerindex").value();
+    doc.infinite = std::string_view(root.attribute("infinite").value()) == "1";
+    for (pugi::xml_node e : root.children("tileset")) {
+        TiledTileset t;
+        t.name = e.attribute("name").value();
+        t.source = e.attribute("source").value();
+        pugi::xml_attribute first = e.attribute("firstgid");
+        t.firstGid = checkedFirstGid(wholeNumber(first.value()), first ? "\"" + std::string(first.value()) + "\"" : "",
+                                     t.name.empty() ? t.source : t.name, xmlLine(text, e));
+        if (!t.source.empty()) t.name = tilesetNameOf(t.source, readTileset);
+        doc.tilesets.push_back(std::move(t));
+    }
+    tmxLayers(root, doc, 0);
+    doc.description = tmxDescription(root);
+    return doc;
+}
+
+TiledDocument readTmj(std::string_view text, const TilesetReader& readTileset) {
+    nlohmann::json root = parseJson(text);
+    if (!root.is_object()) throw TiledError("not a Tiled map: the text is not a JSON object");
+    std::string type = stringMember(root, "type");
+    if (!type.empty() && type != "map") throw TiledError("not a Tiled map: its type is \"" + type + "\"");
+    TiledDocument doc;
+    doc.width = numberMember(root, "width");
+    doc.height = numberMember(root, "height");
+    doc.orientation = stringMember(root, "orientation");
+    doc.staggerAxis = stringMember(root, "staggeraxis");
+    doc.staggerIndex = stringMember(root, "staggerindex");
+    if (auto inf = root.find("infinite"); inf != root.end()) doc.infinite = inf->is_boolean() && inf->get<bool>();
+    for (const auto& e : arrayMember(root, "tilesets")) {
+        if (!e.is_object()) throw TiledError("a tileset is not an object");
+        TiledTileset t;
+        t.name = stringMember(e, "name");
+        t.source = stringMember(e, "source");
+        std::string which = t.name.empty() ? t.source : t.name;
+        long long first = -1;
+        std::string shown;
+        if (auto it = e.find("firstgid"); it != e.end()) {
+            if (!wholeJsonNumber(*it, first)) first = -1;
+            shown = it->dump();
+        }
+        t.firstGid = checkedFirstGid(first, shown, which, jsonLine(e));
+        if (!t.source.empty()) t.name = tilesetNameOf(t.source, readTileset);
+        doc.tilesets.push_back(std::move(t));
+    }
+    tmjLayers(root, doc, 0);
+    doc.description = tmjDescription(root);
+    return doc;
+}
