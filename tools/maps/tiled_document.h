@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/maps/tiled_map.h"
+#include "tools/maps/tiled_error.h"
 
 struct TiledTileset {
     long long firstGid = 0;

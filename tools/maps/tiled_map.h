@@ -7,13 +7,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "storage/map_file.h"
+#include "tools/maps/tiled_error.h"
 
 enum class TiledFormat { Tmx, Tmj };
 
@@ -23,11 +22,6 @@ bool tiledFormatOf(std::string_view fileName, TiledFormat& format);
 constexpr const char* TilesetName = "kvashape";
 constexpr int TilesetColumns = 7;
 constexpr int TilesetTiles = 35;
-constexpr const char* DescriptionProperty = "description";
-
-// No Tiled map or tileset of ours comes near this; larger files are refused
-// before they are parsed, which bounds the memory any input can take.
-constexpr std::size_t MaxTiledFileBytes = 4u << 20;
 
 struct TilesetPicture {
     std::string image;  // the PNG's file name, relative to the map file
@@ -38,15 +32,6 @@ struct TilesetPicture {
 // when it is not empty.
 std::string writeTiledMap(const MapImage& map, const TilesetPicture& tileset, TiledFormat format,
                           const std::string& description = "");
-
-// A map file that is not one of ours, in words fit for one line.
-struct TiledError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// The text of an external tileset a map names by its "source" (a .tsx, .tsj
-// or .json file); throws TiledError when there is none to read.
-using TilesetReader = std::function<std::string(const std::string& source)>;
 
 struct TiledMap {
     MapImage map;
