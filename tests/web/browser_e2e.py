@@ -13,6 +13,9 @@
 4. A storage write that fails makes a save show the editor's own message
    "cannot write the file! map not saved.", as kelvane-headless shows it for
    a map file it may not replace, and the stored map stays as it was.
+5. The 4:3 view and a small window (scale 1) still put every click where
+   kelvane-headless puts it; quitting tells the page, and "Start again"
+   brings the editor back.
 
 Each part runs in a browser context of its own (empty storage); Chromium runs
 with a fresh profile and is driven over its DevTools socket."""
@@ -253,6 +256,47 @@ class Test:
             page.close()
 
 
+    def view_and_ending(self, browser, site):
+        """The 4:3 view and a smaller window keep every click where it belongs;
+        quitting tells the page, and "Start again" brings the editor back."""
+        first = expand("click 10 190\nclick @edit.but:9\nclick 25 15\nclick 265 185\nclick @edit.but:10\n"
+                       "shot aspect.png\n", self.data_dir)
+        second = expand("click @edit.but:6\nclick 145 105\nclick 5 5\nclick @edit.but:12\nshot small.png\n"
+                        "click @other.but:9\nclick @erase.but:1\n", self.data_dir)
+        headless_dir, browser_dir = self.folder("view-headless"), self.folder("view-browser", False)
+        self.run_headless(headless_dir, first + second)
+        page = browser.new_page()
+        try:
+            page.open(site.url)
+            page.evaluate("document.getElementById('aspect').click()")
+            page.wait_idle()
+            rect = page.canvas_rect()
+            self.check(rect[2:] == [640, 480], "the 4:3 view is %s, not 640 x 480" % rect[2:])
+            area = page.evaluate("(function(){var r=document.getElementById('screen-area').getBoundingClientRect();"
+                                 "return [r.left, r.top, r.width, r.height];})()")
+            self.check(abs((rect[0] - area[0]) * 2 + rect[2] - area[2]) <= 1 and
+                       abs((rect[1] - area[1]) * 2 + rect[3] - area[3]) <= 1, "the view is not centred")
+            page.play(first, browser_dir)
+            page.call("Emulation.setDeviceMetricsOverride", width=700, height=500, deviceScaleFactor=1, mobile=False)
+            page.wait_for("document.getElementById('screen').getBoundingClientRect().width === 320",
+                          "the view at scale 1 in a small window")
+            page.wait_idle()
+            page.play(second, browser_dir)
+            for shot in ("aspect.png", "small.png"):
+                want = pixels(open(os.path.join(headless_dir, shot), "rb").read())
+                got = pixels(open(os.path.join(browser_dir, shot), "rb").read())
+                self.check(want == got, "%s differs from kelvane-headless's" % shot)
+            page.wait_for("kelvane.ended !== null", "the end of the program")
+            self.check(page.evaluate("kelvane.ended") == 0, "the program ended with %s" % page.evaluate("kelvane.ended"))
+            self.check(page.evaluate("!document.getElementById('ended').hidden"), "the page does not say it ended")
+            page.evaluate("document.getElementById('start-again').click()")
+            page.wait_for("kelvane.firstFrameMs > 0 && kelvane.ended === null && kelvane.waiting",
+                          "the editor started again")
+            self.check(page.evaluate("localStorage.getItem('kelvane.aspect')") == "1", "the 4:3 choice was not kept")
+        finally:
+            page.close()
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
@@ -263,7 +307,7 @@ def main():
     browser = kb.Chromium(log=os.path.join(test.work, "chromium.log"))
     ok = False
     try:
-        for part in (test.scenarios, test.persistence_and_transfer, test.failed_sync):
+        for part in (test.scenarios, test.persistence_and_transfer, test.failed_sync, test.view_and_ending):
             try:
                 before = test.passed
                 part(browser, site)

@@ -185,11 +185,16 @@ class Page:
     def wait_for(self, expression, what, timeout=60):
         deadline = time.monotonic() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except BrowserError as e:  # a page on its way (navigating, loading)
+                value, last = None, e
+            else:
+                last = None
             if value:
                 return value
             if time.monotonic() > deadline:
-                raise BrowserError("timed out waiting for " + what)
+                raise BrowserError("timed out waiting for %s%s" % (what, " (%s)" % last if last else ""))
             self.browser.pump(0.01)
 
     def open(self, url):
