@@ -221,6 +221,66 @@ Module.kv = (function() {
     }
   }
 
+  // Opening the database and listing what it holds, again with every failure
+  // reported: the runtime's versions pass `undefined` on, and the sync then
+  // never calls back, which would leave a save waiting for ever.
+  function openDatabase(name, callback) {
+    if (IDBFS.dbs[name]) return callback(null, IDBFS.dbs[name]);
+    if (typeof indexedDB === 'undefined') return callback(new Error('this browser offers no IndexedDB'));
+    var request;
+    try {
+      request = indexedDB.open(name, IDBFS.DB_VERSION);
+    } catch (e) {
+      return callback(e);
+    }
+    request.onupgradeneeded = function(e) {
+      var db = e.target.result, transaction = e.target.transaction;
+      var store = db.objectStoreNames.contains(IDBFS.DB_STORE_NAME)
+        ? transaction.objectStore(IDBFS.DB_STORE_NAME) : db.createObjectStore(IDBFS.DB_STORE_NAME);
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', { unique: false });
+    };
+    request.onsuccess = function() {
+      var db = request.result;
+      // another tab of a newer page wants the database: let it, and open again when needed
+      db.onversionchange = function() { db.close(); delete IDBFS.dbs[name]; };
+      IDBFS.dbs[name] = db;
+      callback(null, db);
+    };
+    request.onerror = function(e) {
+      e.preventDefault();
+      callback(request.error || new Error('IndexedDB cannot be opened'));
+    };
+  }
+
+  function remoteSet(mount, callback) {
+    IDBFS.getDB(mount.mountpoint, function(err, db) {
+      if (err) return callback(err);
+      var entries = {}, finished = false;
+      function finish(error, set) {
+        if (finished) return;
+        finished = true;
+        callback(error, set);
+      }
+      try {
+        var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readonly');
+        transaction.onerror = function(e) {
+          e.preventDefault();
+          finish(e.target.error || new Error('storage read failed'));
+        };
+        transaction.onabort = function() { finish(transaction.error || new Error('storage read aborted')); };
+        var cursorRequest = transaction.objectStore(IDBFS.DB_STORE_NAME).index('timestamp').openKeyCursor();
+        cursorRequest.onsuccess = function(event) {
+          var cursor = event.target.result;
+          if (!cursor) return finish(null, { type: 'remote', db: db, entries: entries });
+          entries[cursor.primaryKey] = { timestamp: cursor.key };
+          cursor.continue();
+        };
+      } catch (e) {
+        finish(e);
+      }
+    });
+  }
+
   function syncOnce(populate) {
     return new Promise(function(resolve, reject) {
       if (kv.storageError && !populate) return reject(kv.storageError);
@@ -266,6 +326,8 @@ Module.kv = (function() {
   Module.preRun = Module.preRun || [];
   if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
   Module.preRun.push(function() {
+    IDBFS.getDB = openDatabase;
+    IDBFS.getRemoteSet = remoteSet;
     IDBFS.reconcile = reconcile;
     FS.mkdir(MapsFolder);
     FS.mount(IDBFS, {}, MapsFolder);

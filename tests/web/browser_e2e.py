@@ -237,24 +237,35 @@ class Test:
         open(os.path.join(headless_dir, "map1.dat"), "wb").write(old_map)
         open(os.path.join(headless_dir, "manames.dat"), "wb").write(old_index)
         os.chmod(os.path.join(headless_dir, "map1.dat"), 0o444)
-        browser_dir = self.folder("failed-browser", False)
-        page = browser.new_page()
-        try:
-            page.open(site.url)
-            page.evaluate("Module.kv.writeFiles([{name: 'map1.dat', bytes: new Uint8Array([%s])}, "
-                          "{name: 'manames.dat', bytes: new Uint8Array([%s])}])" %
-                          (",".join(map(str, old_map)), ",".join(map(str, old_index))), await_promise=True)
-            # every write to IndexedDB fails from here on, as with a full disk
-            page.evaluate("IDBObjectStore.prototype.put = function() {"
-                          " throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }")
-            self.compare("failed save", script, page, headless_dir, browser_dir)
-            self.check(page.files()["map1.dat"] == old_map, "the failed save changed map1.dat in memory")
-            page.reload()
-            self.check(page.files() == {"map1.dat": old_map, "manames.dat": old_index},
-                       "the stored maps changed after a failed save")
-        finally:
-            page.close()
-
+        files = ("Module.kv.writeFiles([{name: 'map1.dat', bytes: new Uint8Array([%s])}, "
+                 "{name: 'manames.dat', bytes: new Uint8Array([%s])}]).catch(function() {})" %
+                 (",".join(map(str, old_map)), ",".join(map(str, old_index))))
+        for label, broken_before_load in (("full storage", False), ("no storage at all", True)):
+            browser_dir = self.folder("failed-browser-" + label.replace(" ", "-"), False)
+            page = browser.new_page()
+            try:
+                if broken_before_load:
+                    # a browser that refuses the page any storage (as some private modes do)
+                    page.call("Page.addScriptToEvaluateOnNewDocument", source=(
+                        "indexedDB.open = function() {"
+                        " throw new DOMException('The operation is insecure.', 'SecurityError'); };"))
+                page.open(site.url)
+                page.evaluate(files, await_promise=True)
+                if broken_before_load:
+                    self.check("cannot be saved" in page.evaluate("document.getElementById('storage-line').textContent"),
+                               "%s: the page does not say that maps cannot be saved" % label)
+                else:
+                    # every write to IndexedDB fails from here on, as when the disk is full
+                    page.evaluate("IDBObjectStore.prototype.put = function() {"
+                                  " throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); }")
+                self.compare(label, script, page, headless_dir, browser_dir)
+                self.check(page.files()["map1.dat"] == old_map, "%s: the failed save changed map1.dat" % label)
+                if not broken_before_load:
+                    page.reload()
+                    self.check(page.files() == {"map1.dat": old_map, "manames.dat": old_index},
+                               "%s: the stored maps changed after a failed save" % label)
+            finally:
+                page.close()
 
     def view_and_ending(self, browser, site):
         """The 4:3 view and a smaller window keep every click where it belongs;
