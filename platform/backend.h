@@ -1,8 +1,10 @@
 // What a backend provides to the emulated PC. Exactly one backend is linked into
-// each program: the window (SDL2) or the script runner.
+// each program: the window (SDL2), the script runner, or none (kvtool).
+//
+// A backend that reads real devices queues their input with real_input.h; the
+// polls of platform/ hand it over and decide by one rule (waiting.h) when the
+// program is waiting.
 #pragma once
-
-enum class PollKind { Mouse, Key };
 
 // Whether a pointing device / a 320 x 200 indexed display can be had.
 bool backendMousePresent();
@@ -11,10 +13,11 @@ bool backendDisplayPresent();
 // The display switched between text and graphics mode.
 void backendModeChanged(bool graphics);
 
-// Take any input that is waiting, without waiting.
+// Takes what the devices reported meanwhile, without waiting.
 void backendPump();
 
-// A poll of the given kind found nothing new. The backend presents the screen if
-// it changed and waits honestly for the next input (or, for scripts, carries out
-// the next command once the program is idle).
-void backendIdle(PollKind kind);
+// The program is waiting for input. The backend shows the screen if it
+// changed, then returns once input is queued (window, browser) or after
+// carrying out the next command (scripts). Returning with nothing new is
+// allowed: the program only polls again, and comes back here.
+void backendWait();

@@ -1,15 +1,16 @@
 #include "platform/keyboard.h"
 
-#include "platform/backend.h"
 #include "platform/pc.h"
+#include "platform/real_input.h"
+#include "platform/waiting.h"
 
 std::string pollKey() {
-    backendPump();
-    ++pc.keyPolls;
+    gatherInput(InputUse::Keys);
     if (pc.keys.empty()) {
-        backendIdle(PollKind::Key);
+        pollCameBackEmpty(PollKind::Key);
         return {};
     }
+    pollTookInput();
     std::string key(1, static_cast<char>(pc.keys.front()));
     pc.keys.pop_front();
     if (key[0] == 0 && !pc.keys.empty()) {

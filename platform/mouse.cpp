@@ -5,6 +5,8 @@
 
 #include "platform/backend.h"
 #include "platform/pc.h"
+#include "platform/real_input.h"
+#include "platform/waiting.h"
 
 std::int16_t mouseReset() {
     if (!backendMousePresent()) return 0;
@@ -22,19 +24,20 @@ void mouseShow() {
 void mouseHide() { --pc.mouse.showLevel; }
 
 void mousePosition(std::int16_t& x, std::int16_t& y) {
-    backendPump();
+    gatherInput(InputUse::Position);
     x = pc.mouse.x;
     y = pc.mouse.y;
 }
 
 void mousePresses(std::int16_t& left, std::int16_t& middle, std::int16_t& right) {
-    backendPump();
+    gatherInput(InputUse::Presses);
     auto& p = pc.mouse.presses;
     left = p[LeftButton];
     right = p[RightButton];
     middle = p[MiddleButton];
     p = {};
-    if (left == 0 && right == 0 && middle == 0) backendIdle(PollKind::Mouse);
+    if (left == 0 && right == 0 && middle == 0) pollCameBackEmpty(PollKind::Mouse);
+    else pollTookInput();
 }
 
 void mouseSetLimits(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y2) {

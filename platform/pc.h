@@ -21,6 +21,31 @@ struct MouseDriver {
     int showLevel = -1;                     // visible at 0, as the driver counts
 };
 
+// Input from a real device, queued until a poll hands it over (real_input.h).
+struct QueuedInput {
+    enum Kind : std::uint8_t { Pointer, Press, Key, Close } kind = Pointer;
+    int x = 0, y = 0;                       // Pointer: driver units
+    MouseButton button = LeftButton;        // Press
+    std::uint8_t byte = 0;                  // Key
+};
+
+struct RealInput {
+    std::deque<QueuedInput> queue;
+    bool pressHandedOver = false;           // the position read after it gets nothing more
+};
+
+// What the waiting rule remembers (waiting.h).
+struct EmptyPollRecord {
+    bool seen = false;
+    std::uint32_t events = 0;               // eventSerial then
+    std::uint32_t taken = 0;                // WaitRecord::taken then
+};
+
+struct WaitRecord {
+    std::uint32_t taken = 0;                // counts polls that took input
+    EmptyPollRecord lastEmptyMousePoll, lastEmptyKeyPoll;
+};
+
 struct Pc {
     std::array<std::uint8_t, ScreenBytes> screen{};
     std::array<std::uint8_t, 256 * 3> palette{};  // 6-bit red, green, blue
@@ -35,8 +60,9 @@ struct Pc {
     MouseDriver mouse;
     std::deque<std::uint8_t> keys;                // an extended key is 0 then its scan code
     std::uint32_t eventSerial = 0;                // counts input events delivered
-    std::uint32_t keyPolls = 0;                   // counts polls of the keyboard
     bool closeRequested = false;                  // the window was closed from outside
+    RealInput realInput;
+    WaitRecord waiting;
 };
 
 extern Pc pc;

@@ -7,4 +7,4 @@ bool backendMousePresent() { return false; }
 bool backendDisplayPresent() { return true; }
 void backendModeChanged(bool) {}
 void backendPump() {}
-void backendIdle(PollKind) {}
+void backendWait() {}

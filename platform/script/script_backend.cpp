@@ -13,12 +13,6 @@ std::vector<ScriptCommand> commands;
 std::size_t next = 0;
 ScriptSettings settings;
 
-// The program counts as idle when a poll finds nothing new and it has read all
-// the keys that earlier commands typed, or shows that it does not read the
-// keyboard: it polled the mouse twice with no key poll in between.
-bool mousePolledEmpty = false;
-std::uint32_t keyPollsAtMousePoll = 0;
-
 void writeShot(const std::string& file) {
     IndexedPicture picture;
     picture.width = ScreenWidth;
@@ -56,7 +50,6 @@ void startScript(std::vector<ScriptCommand> list, ScriptSettings chosen) {
     commands = std::move(list);
     next = 0;
     settings = chosen;
-    mousePolledEmpty = false;
 }
 
 std::size_t scriptCommandsLeft() { return commands.size() - next; }
@@ -67,17 +60,9 @@ bool backendDisplayPresent() { return settings.displayPresent; }
 void backendModeChanged(bool) {}
 void backendPump() {}
 
-void backendIdle(PollKind kind) {
-    // Presses not yet read by a mouse poll are input still on its way.
-    const auto& presses = pc.mouse.presses;
-    bool idle = presses[LeftButton] == 0 && presses[RightButton] == 0 && presses[MiddleButton] == 0;
-    if (kind == PollKind::Mouse) {
-        idle = idle && (pc.keys.empty() || (mousePolledEmpty && keyPollsAtMousePoll == pc.keyPolls));
-        mousePolledEmpty = true;
-        keyPollsAtMousePoll = pc.keyPolls;
-    }
-    if (!idle) return;
+// The program is waiting (platform/waiting.h): it has taken all that earlier
+// commands gave it and drawn what that caused.
+void backendWait() {
     if (next >= commands.size()) throw RunStopped{};
-    mousePolledEmpty = false;
     carryOut(commands[next++]);
 }

@@ -1,6 +1,7 @@
 // The web backend's side of the emulated PC: the canvas as the display, DOM
-// input from the page's queue, and honest waiting: an empty poll suspends the
-// program (Asyncify) until the page queues the next event. No timer anywhere.
+// input from the page's queue into the emulated PC's (platform/real_input.h),
+// and honest waiting: when the program waits (platform/waiting.h) it suspends
+// (Asyncify) until the page queues the next event. No timer anywhere.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/present_convert.h"
+#include "platform/real_input.h"
 #include "platform/web/web_page.h"
 #include "platform/window_geometry.h"
 
@@ -27,11 +29,6 @@ struct WebState {
 WebState web;
 std::array<std::uint32_t, ScreenBytes> rgba{};
 
-// The event count at the previous empty poll of each kind, and the key polls
-// counted at the previous empty mouse poll (see backendIdle).
-std::array<std::uint32_t, 2> serialAtEmptyPoll{};
-std::uint32_t keyPollsAtEmptyMousePoll = 0;
-
 void startPage() {
     if (web.started) return;
     web.started = true;
@@ -46,7 +43,7 @@ void placeCanvas() {
 
 void movePointer(int areaX, int areaY) {
     const ScreenPoint p = windowToDriver(web.view, areaX, areaY);
-    driverMoveTo(p.x, p.y);
+    queuePointer(p.x, p.y);
 }
 
 void takeEvents() {
@@ -58,9 +55,9 @@ void takeEvents() {
             case ButtonPressed:
                 if (v[0] < 0 || v[0] > 2) break;
                 movePointer(v[1], v[2]);  // the press happened here
-                driverPress(static_cast<MouseButton>(v[0]));
+                queuePress(static_cast<MouseButton>(v[0]));
                 break;
-            case KeyTyped: keyboardPush(static_cast<std::uint8_t>(v[0])); break;
+            case KeyTyped: queueKey(static_cast<std::uint8_t>(v[0])); break;
             case AreaResized:
                 web.areaWidth = v[0];
                 web.areaHeight = v[1];
@@ -98,11 +95,10 @@ void presentIfChanged() {
     web.needsPresent = false;
 }
 
-// Suspends until something reaches the emulated PC; a resized area meanwhile
-// only places and shows the canvas again.
+// Suspends until input for the emulated PC is queued; a resized area
+// meanwhile only places and shows the canvas again.
 void waitForInput() {
-    const std::uint32_t start = pc.eventSerial;
-    while (pc.eventSerial == start) {
+    while (!inputQueued()) {
         presentIfChanged();
         kv_wait_input();
         takeEvents();
@@ -126,21 +122,8 @@ void backendPump() {
     if (web.started) takeEvents();
 }
 
-// A poll found nothing new. Show the screen if it changed, then wait for the
-// next event unless one arrived since the previous empty poll of this kind: a
-// key that came while the program polled the mouse is then read at once by the
-// key poll that follows. A mouse poll also does not wait while keys are waiting
-// for a program that reads them (it polled the keyboard since the last empty
-// mouse poll); keys left for a screen that never reads them do not count.
-void backendIdle(PollKind kind) {
+void backendWait() {
     if (!web.shown) return;
-    std::uint32_t& remembered = serialAtEmptyPoll[kind == PollKind::Mouse ? 0 : 1];
-    bool wait = pc.eventSerial == remembered;
-    if (kind == PollKind::Mouse) {
-        if (!pc.keys.empty() && pc.keyPolls != keyPollsAtEmptyMousePoll) wait = false;
-        keyPollsAtEmptyMousePoll = pc.keyPolls;
-    }
     presentIfChanged();
-    if (wait) waitForInput();
-    remembered = pc.eventSerial;
+    waitForInput();
 }

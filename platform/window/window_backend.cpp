@@ -1,32 +1,26 @@
 // The window backend's side of the emulated PC: the display probe, the window's
 // life with the graphics mode, taking input, and honest waiting.
 #include <algorithm>
-#include <array>
 
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
+#include "platform/real_input.h"
 #include "platform/window/window_state.h"
 
 WindowState windowState;
 
 namespace {
 
-// The event count at the previous empty poll of each kind, and the key polls
-// counted at the previous empty mouse poll (see backendIdle).
-std::array<std::uint32_t, 2> serialAtEmptyPoll{};
-std::uint32_t keyPollsAtEmptyMousePoll = 0;
-
 void pumpEvents() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
 }
 
-// Blocks until something reaches the emulated PC, showing the screen whenever
+// Blocks until input for the emulated PC is queued, showing the screen whenever
 // the window needs it meanwhile (exposed, resized, toggled).
 void waitForInput() {
-    const std::uint32_t start = pc.eventSerial;
-    while (pc.eventSerial == start) {
+    while (!inputQueued()) {
         presentIfChanged();
         SDL_Event event;
         if (!SDL_WaitEvent(&event)) {
@@ -107,23 +101,10 @@ void backendPump() {
     if (windowState.videoReady) pumpEvents();
 }
 
-// A poll found nothing new. Show the screen if it changed, then wait for the
-// next event unless one arrived since the previous empty poll of this kind: a
-// key that came while the program polled the mouse is then read at once by the
-// key poll that follows. A mouse poll also does not wait while keys are waiting
-// for a program that reads them (it polled the keyboard since the last empty
-// mouse poll); keys left for a screen that never reads them do not count.
-void backendIdle(PollKind kind) {
+void backendWait() {
     if (!windowState.shown) return;
-    std::uint32_t& remembered = serialAtEmptyPoll[kind == PollKind::Mouse ? 0 : 1];
-    bool wait = pc.eventSerial == remembered;
-    if (kind == PollKind::Mouse) {
-        if (!pc.keys.empty() && pc.keyPolls != keyPollsAtEmptyMousePoll) wait = false;
-        keyPollsAtEmptyMousePoll = pc.keyPolls;
-    }
     presentIfChanged();
-    if (wait) waitForInput();
-    remembered = pc.eventSerial;
+    waitForInput();
 }
 
 void toggleFullscreen() {

@@ -1,15 +1,16 @@
-// Real input into the emulated PC: the pointer into the mouse driver, typed
+// Real input for the emulated PC (queued, see platform/real_input.h): the pointer into the mouse driver, typed
 // characters and a few named keys into the keyboard buffer, the window's close
 // button into a close request. The window's own keys (full screen, aspect) are
 // taken here and never reach the program.
 #include "platform/pc.h"
+#include "platform/real_input.h"
 #include "platform/window/window_state.h"
 
 namespace {
 
 void movePointer(int windowX, int windowY) {
     ScreenPoint p = windowToDriver(currentView(), windowX, windowY);
-    driverMoveTo(p.x, p.y);
+    queuePointer(p.x, p.y);
 }
 
 // Scan codes of the extended keys the program knows, sent as 0 then the code.
@@ -46,15 +47,15 @@ void pressKey(const SDL_KeyboardEvent& key) {
     if (takeWindowKey(key)) return;
     switch (key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: keyboardPush(13); return;
-        case SDLK_ESCAPE: keyboardPush(27); return;
-        case SDLK_BACKSPACE: keyboardPush(8); return;
+        case SDLK_KP_ENTER: queueKey(13); return;
+        case SDLK_ESCAPE: queueKey(27); return;
+        case SDLK_BACKSPACE: queueKey(8); return;
         default: break;
     }
     int scan = extendedScanCode(key.keysym.sym);
     if (scan >= 0) {
-        keyboardPush(0);
-        keyboardPush(static_cast<std::uint8_t>(scan));
+        queueKey(0);
+        queueKey(static_cast<std::uint8_t>(scan));
     }
 }
 
@@ -62,7 +63,7 @@ void typeText(const char* text) {
     // Printable ASCII only: the program's font and buffer know nothing else.
     for (const char* c = text; *c; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
-        if (byte >= 32 && byte < 127) keyboardPush(byte);
+        if (byte >= 32 && byte < 127) queueKey(byte);
     }
 }
 
@@ -71,11 +72,11 @@ void typeText(const char* text) {
 void handleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            requestClose();
+            queueClose();
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: requestClose(); break;
+                case SDL_WINDOWEVENT_CLOSE: queueClose(); break;
                 case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
@@ -96,7 +97,7 @@ void handleEvent(const SDL_Event& event) {
                 default: return;
             }
             movePointer(event.button.x, event.button.y);  // the press happened here
-            driverPress(button);
+            queuePress(button);
             break;
         }
         case SDL_KEYDOWN:

@@ -13,6 +13,11 @@
 #    to close (WM_DELETE_WINDOW). The quit question appears and the program keeps running;
 #    answering no brings the editor back unchanged; the map saves intact; a
 #    second close answered yes ends the program with status 0.
+# 3. The window waits only once the program has drawn what the input caused:
+#    a click on the description field moves the field's cursor with the
+#    pointer kept still after it; five clicks on scroll down sent at once give
+#    five steps (four steps back up still differ from the start, the fifth
+#    comes back to it). The program quits with status 0.
 #
 # Needs Xvfb (xvfb), xdotool, xwd (x11-apps), python3, evilwm and wmctrl (only
 # to see that the window manager runs).
@@ -307,3 +312,37 @@ same_bytes "$scratch/run2/map1.dat" "$scratch/expected-map1.dat" "map1.dat after
 printf '%24s' "" >"$scratch/expected-manames.dat"
 same_bytes "$scratch/run2/manames.dat" "$scratch/expected-manames.dat" "manames.dat after the refused close"
 echo "PASS: a close from the window manager asked first; no kept the map, yes quit with status 0"
+
+# ---- 3. the window waits only once the program has drawn what input caused ----
+
+start_editor "$scratch/run3"
+step="title CONTINUE"
+click_at 32 191
+click_button edit.but 12           # options
+click_button other.but 1           # description
+step="a click on the field with the pointer kept still"
+point 94 65                        # field cell 5; the cursor is under cell 1
+before_click=$(snapshot)
+xdotool click 1
+changed_from "$before_click"       # no pointer motion follows the click
+step="Esc"
+keys key Escape
+click_button other.but 8           # back to editing
+
+step="five clicks on scroll down at once"
+point $(button edit.but 4)
+start_view=$(snapshot)
+xdotool click --repeat 5 --delay 0 1
+changed_from "$start_view"
+for _ in 1 2 3 4; do click_button edit.but 1; done
+[ "$(snapshot)" != "$start_view" ] || fail "five clicks sent at once gave fewer than five scroll steps"
+click_button edit.but 1
+[ "$(snapshot)" = "$start_view" ] || fail "five clicks sent at once gave more than five scroll steps"
+
+click_button edit.but 12           # options
+click_button other.but 9           # quit
+step="quit confirmed"
+point $(button erase.but 1)
+xdotool click 1
+wait_exit
+echo "PASS: a click was drawn with the pointer kept still; five clicks sent at once gave five steps"

@@ -13,14 +13,7 @@ namespace {
 
 std::string options() { return clickButton("edit.but", 12); }
 std::string option(int i) { return clickButton("other.but", i); }
-// A click while the box is open. The box polls the keyboard after the mouse,
-// and the runner takes that empty key poll as leave to go on before the click
-// has been read; a pointer move to the same place fills that turn, so each
-// click is read on its own and before the next command.
-std::string at(int x, int y) {
-    return "click " + std::to_string(x) + " " + std::to_string(y) + "\nmouse " + std::to_string(2 * x) + " " +
-           std::to_string(y) + "\n";
-}
+std::string at(int x, int y) { return "click " + std::to_string(x) + " " + std::to_string(y) + "\n"; }
 std::string button(int i) {
     auto [x, y] = buttonCentre(buttonTable("etext.but"), i);
     return at(x, y);
@@ -103,4 +96,25 @@ TEST(DescriptionEntry, TheStatusLineShowsTheAcceptedText) {
     EXPECT_EQ(r.status, 0);
     // Both pictures are the same: the status line and the view were restored.
     EXPECT_EQ(s.shot("accepted.png").pixels, s.shot("cancelled.png").pixels);
+}
+
+// A command is carried out only once the box has drawn what the click before
+// it caused: the shot right after a click on the field shows the cursor moved.
+TEST(DescriptionEntry, AShotAfterAClickShowsTheCursorMoved) {
+    Scratch s;
+    s.copyData();
+    auto r = s.run(enterEditor() + options() + box(fieldCell(5) + "shot moved.png\n" + fieldCell(24) + "shot end.png\n"));
+    EXPECT_EQ(r.status, 0);
+    // the cursor under cell p: y 68, x 62 + 6p .. 67 + 6p, colour 2; the rest of the row 0
+    auto cursorRow = [](const IndexedPicture& shot) {
+        std::string cells;
+        for (int p = 1; p <= 24; ++p) {
+            bool under = true;
+            for (int x = 62 + 6 * p; x <= 67 + 6 * p; ++x) under = under && shot.pixels[68 * shot.width + x] == 2;
+            cells += under ? '_' : '.';
+        }
+        return cells;
+    };
+    EXPECT_EQ(cursorRow(s.shot("moved.png")), "...._...................");
+    EXPECT_EQ(cursorRow(s.shot("end.png")), "......................._");
 }

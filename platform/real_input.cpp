@@ -1,0 +1,74 @@
+#include "platform/real_input.h"
+
+#include "platform/backend.h"
+
+namespace {
+
+// A busy program may leave the queue unread for a while; like a PC's
+// type-ahead buffer it has a bound, which only a runaway source reaches.
+constexpr std::size_t QueueLimit = 4096;
+
+void queue(const QueuedInput& input) {
+    auto& q = pc.realInput.queue;
+    // Pointer motion in a row matters only where it ends.
+    if (input.kind == QueuedInput::Pointer && !q.empty() && q.back().kind == QueuedInput::Pointer) {
+        q.back() = input;
+        return;
+    }
+    if (q.size() < QueueLimit) q.push_back(input);
+}
+
+void handOver(const QueuedInput& input) {
+    switch (input.kind) {
+        case QueuedInput::Pointer: driverMoveTo(input.x, input.y); break;
+        case QueuedInput::Press: driverPress(input.button); break;
+        case QueuedInput::Key: keyboardPush(input.byte); break;
+        case QueuedInput::Close: requestClose(); break;
+    }
+}
+
+}  // namespace
+
+void queuePointer(int driverX, int driverY) {
+    QueuedInput input;
+    input.kind = QueuedInput::Pointer;
+    input.x = driverX;
+    input.y = driverY;
+    queue(input);
+}
+
+void queuePress(MouseButton button) {
+    QueuedInput input;
+    input.kind = QueuedInput::Press;
+    input.button = button;
+    queue(input);
+}
+
+void queueKey(std::uint8_t byte) {
+    QueuedInput input;
+    input.kind = QueuedInput::Key;
+    input.byte = byte;
+    queue(input);
+}
+
+void queueClose() {
+    QueuedInput input;
+    input.kind = QueuedInput::Close;
+    queue(input);
+}
+
+bool inputQueued() { return !pc.realInput.queue.empty(); }
+
+void gatherInput(InputUse use) {
+    backendPump();
+    RealInput& r = pc.realInput;
+    if (use != InputUse::Position) r.pressHandedOver = false;
+    while (!r.queue.empty() && !r.pressHandedOver) {
+        const QueuedInput input = r.queue.front();
+        const bool press = input.kind == QueuedInput::Press;
+        if (press && use != InputUse::Presses) break;  // for the next poll of the counters
+        r.queue.pop_front();
+        handOver(input);
+        r.pressHandedOver = press;
+    }
+}
