@@ -28,6 +28,7 @@ mergeInto(LibraryManager.library, {
     HEAP32[(out >> 2)] = event[1];
     HEAP32[(out >> 2) + 1] = event[2];
     HEAP32[(out >> 2) + 2] = event[3];
+    HEAP32[(out >> 2) + 3] = event[4];
     return event[0];
   },
 

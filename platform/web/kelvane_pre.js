@@ -8,7 +8,7 @@
 Module.kv = (function() {
   var MapsFolder = '/maps';
   var kv = {
-    queue: [],           // [kind, a, b, c], read by kv_take_event
+    queue: [],           // [kind, a, b, c, modifiers], read by kv_take_event
     wake: null,          // resumes the program when it sleeps in kv_wait_input
     waiting: false,      // asleep with nothing queued
     wakeups: 0,          // times the program was woken from its sleep
@@ -24,12 +24,19 @@ Module.kv = (function() {
   };
 
   // Kinds of events, as in web_page.h.
-  var PointerMoved = 1, ButtonPressed = 2, KeyTyped = 3, AreaResized = 4;
+  var PointerMoved = 1, ButtonPressed = 2, KeyTyped = 3, AreaResized = 4, ButtonReleased = 5, WheelTurned = 6,
+      ModifiersChanged = 7;
+  // Modifier keys held, as the events carry them.
+  var ShiftDown = 1, CtrlDown = 2;
+
+  function modifiers(e) {
+    return (e.shiftKey ? ShiftDown : 0) | (e.ctrlKey ? CtrlDown : 0);
+  }
 
   // Queues one event and wakes the program; an extended key's two bytes are
   // queued together (wake false for the first), so that no poll sees half a key.
-  kv.push = function(kind, a, b, c, wake) {
-    kv.queue.push([kind, a | 0, b | 0, c | 0]);
+  kv.push = function(kind, a, b, c, wake, mods) {
+    kv.queue.push([kind, a | 0, b | 0, c | 0, mods | 0]);
     if (kind !== AreaResized) kv.inputEvents++;
     kv.waiting = false;
     if (wake === false) return;
@@ -51,6 +58,8 @@ Module.kv = (function() {
 
   function keyBytes(e) {
     var altGraph = e.getModifierState && e.getModifierState('AltGraph');
+    // Ctrl + a letter gives its control character, as on the PC (Ctrl+Z is 26).
+    if (e.ctrlKey && !e.altKey && !e.metaKey && /^[a-zA-Z]$/.test(e.key)) return [e.key.toLowerCase().charCodeAt(0) - 96];
     if ((e.ctrlKey || e.altKey || e.metaKey) && !altGraph) return null;
     if (e.key in PlainKeys) return [PlainKeys[e.key]];
     if (e.key in ExtendedKeys) return [0, ExtendedKeys[e.key]];
@@ -84,24 +93,57 @@ Module.kv = (function() {
     var area = Module.screenArea, canvas = Module.canvas;
     kv.context = canvas.getContext('2d');
     area.addEventListener('pointermove', function(e) {
-      var p = areaPoint(e);
-      kv.push(PointerMoved, p[0], p[1], 0);
+      // every position the pointer went through, not only the last of a frame
+      var moves = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+      if (!moves.length) moves = [e];
+      for (var i = 0; i < moves.length; i++) {
+        var p = areaPoint(moves[i]);
+        kv.push(PointerMoved, p[0], p[1], 0, i === moves.length - 1, modifiers(e));
+      }
     });
     area.addEventListener('pointerdown', function(e) {
       if (!(e.button in ButtonOf)) return;
       e.preventDefault();
       canvas.focus({ preventScroll: true });
+      // the release comes here even when it happens outside the area
+      if (area.setPointerCapture) area.setPointerCapture(e.pointerId);
       var p = areaPoint(e);
-      kv.push(ButtonPressed, ButtonOf[e.button], p[0], p[1]);
+      kv.push(ButtonPressed, ButtonOf[e.button], p[0], p[1], true, modifiers(e));
     });
+    area.addEventListener('pointerup', function(e) {
+      if (!(e.button in ButtonOf)) return;
+      var p = areaPoint(e);
+      kv.push(ButtonReleased, ButtonOf[e.button], p[0], p[1], true, modifiers(e));
+    });
+    area.addEventListener('wheel', function(e) {
+      e.preventDefault();
+      // one notch per line or page; pixel scrolling (touchpads) counts 100 pixels a notch
+      var notches;
+      if (e.deltaMode !== 0) {
+        notches = Math.sign(e.deltaY);
+      } else {
+        kv.wheelPixels = (kv.wheelPixels || 0) + e.deltaY;
+        notches = Math.trunc(kv.wheelPixels / 100);
+        kv.wheelPixels -= notches * 100;
+      }
+      if (!notches) return;
+      var p = areaPoint(e);
+      kv.push(WheelTurned, notches, p[0], p[1], true, modifiers(e));
+    }, { passive: false });
     area.addEventListener('contextmenu', function(e) { e.preventDefault(); });
     area.addEventListener('auxclick', function(e) { e.preventDefault(); });
     canvas.addEventListener('keydown', function(e) {
+      if (e.key === 'Shift' || e.key === 'Control') {
+        kv.push(ModifiersChanged, 0, 0, 0, true, modifiers(e));
+        return;
+      }
       var bytes = keyBytes(e);
       if (!bytes) return;
       e.preventDefault();
-      if (e.repeat && bytes[0] !== 0 && bytes[0] < 32) return;  // a held Enter or Escape acts once
-      for (var i = 0; i < bytes.length; i++) kv.push(KeyTyped, bytes[i], 0, 0, i === bytes.length - 1);
+      for (var i = 0; i < bytes.length; i++) kv.push(KeyTyped, bytes[i], 0, 0, i === bytes.length - 1, modifiers(e));
+    });
+    canvas.addEventListener('keyup', function(e) {
+      if (e.key === 'Shift' || e.key === 'Control') kv.push(ModifiersChanged, 0, 0, 0, true, modifiers(e));
     });
     // The area's size in device pixels, so that whole-number scales are exact.
     var observer = new ResizeObserver(function(entries) {

@@ -47,7 +47,7 @@ void movePointer(int areaX, int areaY) {
 }
 
 void takeEvents() {
-    std::int32_t v[3];
+    std::int32_t v[4];
     for (;;) {
         switch (kv_take_event(v)) {
             case NoEvent: return;

@@ -9,8 +9,8 @@ extern "C" {
 void kv_start_page();
 // Suspends the program until an input event is queued (returns at once when one is).
 void kv_wait_input();
-// Takes the oldest queued event: its kind (0 when the queue is empty) and up to
-// three numbers in out.
+// Takes the oldest queued event: its kind (0 when the queue is empty), up to
+// three numbers in out[0..2] and the modifier keys held (ModifierKeys) in out[3].
 int kv_take_event(std::int32_t* out);
 // Shows 320 x 200 RGBA pixels on the canvas.
 void kv_present(const std::uint8_t* rgba);
@@ -31,4 +31,10 @@ enum WebEvent {
     ButtonPressed = 2,  // button (0 left, 1 right, 2 middle), area x, area y
     KeyTyped = 3,       // byte for the key buffer
     AreaResized = 4,    // width, height (device pixels), 4:3 view on (1) or off (0)
+    ButtonReleased = 5, // button, area x, area y
+    WheelTurned = 6,    // notches (negative: away from the user), area x, area y
+    ModifiersChanged = 7,
 };
+
+// The modifier keys held, as every event carries them.
+enum ModifierKeys { ShiftDown = 1, CtrlDown = 2 };

@@ -236,21 +236,44 @@ class Page:
         self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button, buttons=buttons, clickCount=1,
                   modifiers=modifiers)
 
-    def move(self, driver_x, driver_y):
+    def move(self, driver_x, driver_y, buttons=0, modifiers=0):
         x, y = self.page_point(driver_x, driver_y)
-        self._mouse("mouseMoved", x, y)
+        self._mouse("mouseMoved", x, y, "left" if buttons else "none", buttons, modifiers)
         self.pointer = (driver_x, driver_y)
         self.inputs += 1
 
-    def press(self, button, driver_x=None, driver_y=None):
+    def drag(self, x1, y1, x2, y2, modifiers=0):
+        """As kelvane-headless drags: the press at the start, a move to each
+        further pixel of the line, the release at the end, each once the
+        program is idle."""
+        path = line_pixels(x1, y1, x2, y2)
+        x, y = self.page_point(2 * x1, y1)
+        self._mouse("mousePressed", x, y, "left", 1, modifiers)
+        self.inputs += 1
+        for px, py in path[1:]:
+            self.wait_idle()
+            self.move(2 * px, py, 1, modifiers)
+        self.wait_idle()
+        x, y = self.page_point(2 * x2, y2)
+        self._mouse("mouseReleased", x, y, "left", 0, modifiers)
+        self.pointer = (2 * x2, y2)
+        self.inputs += 1
+
+    def wheel(self, notches, modifiers=0):
+        x, y = self.page_point(*self.pointer)
+        self.call("Input.dispatchMouseEvent", type="mouseWheel", x=x, y=y, deltaX=0, deltaY=100 * notches,
+                  modifiers=modifiers)
+        self.inputs += 1
+
+    def press(self, button, driver_x=None, driver_y=None, modifiers=0):
         if driver_x is None:
             driver_x, driver_y = self.pointer
         x, y = self.page_point(driver_x, driver_y)
         mask = {"left": 1, "right": 2, "middle": 4}[button]
-        self._mouse("mousePressed", x, y, button, mask)
-        self._mouse("mouseReleased", x, y, button, 0)
+        self._mouse("mousePressed", x, y, button, mask, modifiers)
+        self._mouse("mouseReleased", x, y, button, 0, modifiers)
         self.pointer = (driver_x, driver_y)
-        self.inputs += 1
+        self.inputs += 2  # the press and the release
 
     NAMED_KEYS = {13: ("Enter", 13, "\r"), 27: ("Escape", 27, ""), 8: ("Backspace", 8, "")}
     EXTENDED_KEYS = {72: ("ArrowUp", 38), 75: ("ArrowLeft", 37), 77: ("ArrowRight", 39), 80: ("ArrowDown", 40),
@@ -275,6 +298,12 @@ class Page:
                     down["text"] = text
                 self.call("Input.dispatchKeyEvent", **down)
                 self.call("Input.dispatchKeyEvent", type="keyUp", key=name, code=name, windowsVirtualKeyCode=code)
+            elif 1 <= b <= 26:
+                letter = chr(96 + b)
+                self.call("Input.dispatchKeyEvent", type="rawKeyDown", key=letter, code="Key" + letter.upper(),
+                          windowsVirtualKeyCode=ord(letter.upper()), modifiers=2)
+                self.call("Input.dispatchKeyEvent", type="keyUp", key=letter, code="Key" + letter.upper(),
+                          windowsVirtualKeyCode=ord(letter.upper()), modifiers=2)
             elif 32 <= b < 127:
                 ch = chr(b)
                 self.call("Input.dispatchKeyEvent", type="keyDown", key=ch, text=ch, unmodifiedText=ch)
@@ -309,22 +338,33 @@ class Page:
             self.wait_idle()
             if self.evaluate("kelvane.ended") is not None:
                 return number
+            modifiers = 0
+            while words[0] in ("shift", "ctrl"):  # held during the command (DevTools: 8 shift, 2 ctrl)
+                modifiers |= 8 if words[0] == "shift" else 2
+                words = words[1:]
             op = words[0]
             try:
                 if op in ("click", "rclick", "mclick"):
                     button = {"click": "left", "rclick": "right", "mclick": "middle"}[op]
-                    self.press(button, int(words[1]) * 2, int(words[2]))
+                    self.press(button, int(words[1]) * 2, int(words[2]), modifiers)
                 elif op == "mouse":
                     self.move(int(words[1]), int(words[2]))
                 elif op == "press":
-                    self.press(words[1])
+                    self.press(words[1], modifiers=modifiers)
+                elif op == "wheel":
+                    self.wheel({"up": -1, "down": 1}[words[1]], modifiers)
+                elif op == "drag":
+                    self.drag(*(int(w) for w in words[1:5]), modifiers=modifiers)
                 elif op == "type":
                     body = line.lstrip()[4:]
                     self.key_bytes((body[1:] if body else body).encode("ascii"))
                 elif op == "key":
                     names = {"enter": [13], "esc": [27], "backspace": [8], "left": [0, 75], "right": [0, 77],
                              "up": [0, 72], "down": [0, 80]}
-                    self.key_bytes(bytes(names[words[1]] if words[1] in names else [int(words[1])]))
+                    if re.fullmatch(r"ctrl\+[a-zA-Z]", words[1]):
+                        self.key_bytes(bytes([ord(words[1][5].lower()) - 96]))
+                    else:
+                        self.key_bytes(bytes(names[words[1]] if words[1] in names else [int(words[1])]))
                 elif op == "shot":
                     name = line.split(None, 1)[1].strip()
                     with open(os.path.join(shot_dir, name), "wb") as f:
@@ -353,3 +393,22 @@ def expand_buttons(script, data_dir):
     def centre(m):
         return "%d %d" % button_centre(data_dir, m.group(1), int(m.group(2)))
     return re.sub(r"@([a-z0-9]+\.but):(\d+)", centre, script)
+
+
+def line_pixels(x1, y1, x2, y2):
+    """The screen pixels of the straight line, as kelvane-headless's drag visits them."""
+    points = []
+    dx, dy = abs(x2 - x1), -abs(y2 - y1)
+    sx, sy = (1 if x1 < x2 else -1), (1 if y1 < y2 else -1)
+    err = dx + dy
+    while True:
+        points.append((x1, y1))
+        if (x1, y1) == (x2, y2):
+            return points
+        e2 = 2 * err
+        if e2 >= dy:
+            err += dy
+            x1 += sx
+        if e2 <= dx:
+            err += dx
+            y1 += sy
