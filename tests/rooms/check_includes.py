@@ -5,8 +5,9 @@ A file belongs to the room of the longest folder (or the file itself) named in
 the table's first column. It may include the files of its own room, and of the
 rooms and files named in its row's last column; nothing else of the tree. The
 table of outside libraries names the only files that may include their headers.
-Every path named in HACKING.md's tables must exist, so the tables cannot name a
-file that has moved. Within a room the arrows point one way too: a header and
+Every path named in HACKING.md's tables must exist, and every function and data
+file of the screen table must be where its row says, so the tables cannot name
+what has moved. Within a room the arrows point one way too: a header and
 its source are one unit, and no unit reaches itself again through includes.
 
 Usage: check_includes.py SOURCE_DIR
@@ -146,6 +147,18 @@ def main():
             for path in (p for cell in row for p in ticked(cell)):
                 if "/" in path and not path.startswith("<") and not os.path.exists(os.path.join(root, path)):
                     faults.append(f"HACKING.md: the {name} table names {path}, which does not exist")
+    # each screen's functions are in its row's files, its data files in data/
+    for row in screen_rows:
+        names = [p for cell in row for p in ticked(cell)]
+        sources = ""
+        for path in (p for p in names if "/" in p and os.path.isfile(os.path.join(root, p))):
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                sources += f.read()
+        for token in names:
+            if re.fullmatch(r"[A-Za-z_]\w*", token) and not re.search(rf"\b{token}\s*\(", sources):
+                faults.append(f"HACKING.md: the screen table names {token}, which its row's files do not hold")
+            elif re.fullmatch(r"[\w-]+\.\w+", token) and not os.path.isfile(os.path.join(root, "data", token)):
+                faults.append(f"HACKING.md: the screen table names {token}, which data/ does not hold")
 
     checked = 0
     uses = {}  # unit (a path without its suffix) -> the units it includes

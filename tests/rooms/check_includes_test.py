@@ -33,11 +33,12 @@ HACKING = """# Hacking
 
 | Screen | File |
 |---|---|
-| title | `top/title.cpp` |
+| title | `top/title.cpp` (`showTitle`) | `title.gra` |
 """
 
 SOUND = {
-    "top/title.cpp": '#include "top/model.h"\n#include "low/screen.h"\n#include <vector>\n',
+    "top/title.cpp": '#include "top/model.h"\n#include "low/screen.h"\n#include <vector>\nvoid showTitle() {}\n',
+    "data/title.gra": "",
     "top/model.h": "#pragma once\n",
     "top/model.cpp": '#include "top/model.h"\n',
     "low/screen.h": "#pragma once\n",
@@ -111,6 +112,10 @@ class IncludeCheck(unittest.TestCase):
         cases = [
             ("a moved screen", HACKING.replace("`top/title.cpp`", "`top/gone.cpp`"),
              "the screen table names top/gone.cpp, which does not exist"),
+            ("a renamed function", HACKING.replace("`showTitle`", "`drawTitle`"),
+             "the screen table names drawTitle, which its row's files do not hold"),
+            ("a renamed data file", HACKING.replace("`title.gra`", "`title.pic`"),
+             "the screen table names title.pic, which data/ does not hold"),
             ("an arrow to nowhere", HACKING.replace("`top/model.h`, `low/` |", "`top/model.h`, `low/`, `mid/x.h` |"),
              "top/ may include mid/x.h, which is neither a room nor a file"),
         ]
