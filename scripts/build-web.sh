@@ -1,22 +1,17 @@
 #!/usr/bin/env bash
-# Builds the editor as a web page with Debian's emscripten: build-web/site/ holds
-# index.html, kelvane-page.js, kelvane.js, kelvane.wasm and kelvane.data.
-#   scripts/build-web.sh                 the page, for a web server (scripts/serve-web.sh)
-#   scripts/build-web.sh --single-file   build-web-single/site/: everything in kelvane.js,
-#                                        opens from file:// without a server
+# Builds the editor as a web page with Debian's emscripten, into two folders:
+#   build-web/site/          index.html, kelvane-page.js, kelvane.js, .wasm and .data,
+#                            for a web server (scripts/serve-web.sh);
+#   build-web/site-single/   the same page with program and data inside kelvane.js,
+#                            which opens from file:// without a server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=build-web
-options=()
-case "${1:-}" in
-  "") ;;
-  --single-file) dir=build-web-single; options+=(-DKV_WEB_SINGLE_FILE=ON) ;;
-  *) echo "usage: scripts/build-web.sh [--single-file]" >&2; exit 2 ;;
-esac
+[ $# -eq 0 ] || { echo "usage: scripts/build-web.sh" >&2; exit 2; }
 command -v emcmake >/dev/null || { echo "build-web.sh: emscripten is missing (scripts/install-deps.sh)" >&2; exit 1; }
 # emscripten's JavaScript optimizer loads Debian's acorn; a node that is not
 # Debian's own does not look for modules in /usr/share/nodejs.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-emcmake cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
-cmake --build "$dir" -j2
-echo "built $dir/site"
+emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release >/dev/null 2>&1 ||
+  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release
+cmake --build build-web -j2
+echo "built build-web/site and build-web/site-single"

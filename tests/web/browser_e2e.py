@@ -16,6 +16,8 @@
 5. The 4:3 view and a small window (scale 1) still put every click where
    kelvane-headless puts it; quitting tells the page, and "Start again"
    brings the editor back.
+6. The single-file page (site-single/ beside SITE_DIR), opened from file://,
+   gives the same pictures and files and keeps its maps across a reload.
 
 Each part runs in a browser context of its own (empty storage); Chromium runs
 with a fresh profile and is driven over its DevTools socket."""
@@ -308,6 +310,26 @@ class Test:
             page.close()
 
 
+    def single_file(self, browser, site):
+        """The site-single/ variant, opened from file://: it runs the same and keeps its maps."""
+        index = os.path.join(os.path.dirname(os.path.abspath(self.site_dir)), "site-single", "index.html")
+        if not self.check(os.path.exists(index), "no single-file page at " + index):
+            return
+        script = expand("click 10 190\nclick @edit.but:7\nclick 45 45\nclick @edit.but:12\nclick @other.but:1\n"
+                        "type from the disk\nkey enter\nclick @other.but:5\nclick @disk.but:4\nclick @other.but:8\n"
+                        "shot single.png\n", self.data_dir)
+        page = browser.new_page()
+        try:
+            page.open("file://" + index)
+            self.compare("single file", script, page, self.folder("single-headless"),
+                         self.folder("single-browser", False))
+            saved = page.files()
+            page.reload()
+            self.check(page.files() == saved and "map1.dat" in saved, "the single-file page did not keep its map")
+        finally:
+            page.close()
+
+
 def main():
     if len(sys.argv) != 4:
         print(__doc__.split("\n\n")[1], file=sys.stderr)
@@ -318,7 +340,8 @@ def main():
     browser = kb.Chromium(log=os.path.join(test.work, "chromium.log"))
     ok = False
     try:
-        for part in (test.scenarios, test.persistence_and_transfer, test.failed_sync, test.view_and_ending):
+        for part in (test.scenarios, test.persistence_and_transfer, test.failed_sync, test.view_and_ending,
+                     test.single_file):
             try:
                 before = test.passed
                 part(browser, site)

@@ -83,6 +83,7 @@ def main():
         raw = open(os.path.join(site_dir, name), "rb").read()
         sizes.append((name, len(raw), len(gzip.compress(raw, 9))))
 
+    load = " ".join(open("/proc/loadavg").read().split()[:3])
     site = kb.Site(site_dir)
     browser = kb.Chromium()
     try:
@@ -133,7 +134,8 @@ def main():
              "The web page (`scripts/build-web.sh`, Debian's emscripten, `-O3`) in %s, headless, no GPU," % version,
              "served from 127.0.0.1 by Python's http.server; measured by `scripts/bench-web.sh`",
              "(`tests/web/measure_web.py`), which drives the page over the DevTools protocol with real",
-             "mouse events on the canvas. Each figure is measured the same way every time:", "",
+             "mouse events on the canvas. Each figure is measured the same way every time. Load average",
+             "when the run began: %s (1, 5, 15 min): the machine has 2 cores, shared." % load, "",
              "| What | Measured |", "|---|---|",
              "| Load to first frame (navigation to the title picture drawn), 10 loads | median %.0f ms (min %.0f, max %.0f) |"
              % (statistics.median(loads), min(loads), max(loads)),
