@@ -24,8 +24,13 @@ void redrawView() {
     mouseHide();
     for (int k = viewOrigin.column; k < viewOrigin.column + ViewColumns; ++k)
         for (int r = viewOrigin.row; r < viewOrigin.row + ViewRows; ++r) {
-            CellCode code = (k >= 1 && k <= GridColumns && r >= 1 && r <= GridRows) ? hexMap.at(k, r) : 0;
-            drawHex(terrainOf(code), levelOf(code), static_cast<std::int16_t>(k), static_cast<std::int16_t>(r));
+            const CellCode code = (k >= 1 && k <= GridColumns && r >= 1 && r <= GridRows) ? hexMap.at(k, r) : 0;
+            // valid codes (terrain 1..5, level 0..6) decode by plain division; any
+            // other goes through the model's decoding, which rounds down
+            const bool plain = code >= 10 && code < 60;
+            drawHex(plain ? static_cast<std::int16_t>(code / 10) : terrainOf(code),
+                    plain ? static_cast<std::int16_t>(code % 10) : levelOf(code), static_cast<std::int16_t>(k),
+                    static_cast<std::int16_t>(r));
         }
     mouseShow();
 }

@@ -12,6 +12,21 @@ constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 200;
 constexpr int ScreenBytes = ScreenWidth * ScreenHeight;
 
+// A rectangle of screen pixels; the right and bottom edges are exclusive.
+struct ScreenRect {
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    bool empty() const { return x1 >= x2 || y1 >= y2; }
+    bool operator==(const ScreenRect&) const = default;
+};
+
+// What was drawn since a backend last showed the screen: a few rectangles that
+// together cover every pixel written since then (sometimes a little more).
+constexpr int MaxChangedRects = 4;
+struct ChangedArea {
+    std::array<ScreenRect, MaxChangedRects> rects{};
+    int count = 0;
+};
+
 enum MouseButton { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
 
 struct MouseDriver {
@@ -50,7 +65,7 @@ struct Pc {
     std::array<std::uint8_t, ScreenBytes> screen{};
     std::array<std::uint8_t, 256 * 3> palette{};  // 6-bit red, green, blue
     bool graphicsMode = false;
-    bool screenChanged = true;                    // a backend presents only a changed screen
+    ChangedArea changed{{ScreenRect{0, 0, ScreenWidth, ScreenHeight}}, 1};  // what a backend has yet to show
 
     // text output: the line being built and the 1-based column of the next character
     std::string textLine;
@@ -81,4 +96,10 @@ bool takeCloseRequest();
 bool closeRequestPending();
 
 bool pointerVisible();
+
+// The drawing services record what they drew; a backend takes it when it shows
+// the screen. A rectangle is clipped to the screen, edges x2 and y2 exclusive.
 void markScreenChanged();
+void markChanged(int x1, int y1, int x2, int y2);
+bool screenChanged();
+ChangedArea takeChangedArea();

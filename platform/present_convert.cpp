@@ -28,56 +28,98 @@ std::uint32_t* rowOf(const FrameTarget& target, int y) {
                                             static_cast<std::size_t>(y) * target.pitchBytes);
 }
 
-// One screen row scaled into the visible view columns [from, to) of a target
-// row, where `out` is the target pixel that shows view column `from`.
+// `count` screen pixels, each repeated Scale times. The common scales are
+// compiled apart so that the inner loop is a run of plain stores.
+template <int Scale>
+void expandScaled(const std::uint8_t* source, int count, const ColourTable& colours, std::uint32_t* out) {
+    for (int x = 0; x < count; ++x, out += Scale) {
+        const std::uint32_t c = colours[source[x]];
+        for (int k = 0; k < Scale; ++k) out[k] = c;
+    }
+}
+
+void expandScaled(const std::uint8_t* source, int count, int scale, const ColourTable& colours, std::uint32_t* out) {
+    switch (scale) {
+        case 1: expandScaled<1>(source, count, colours, out); return;
+        case 2: expandScaled<2>(source, count, colours, out); return;
+        case 3: expandScaled<3>(source, count, colours, out); return;
+        case 4: expandScaled<4>(source, count, colours, out); return;
+        case 5: expandScaled<5>(source, count, colours, out); return;
+        default: break;
+    }
+    for (int x = 0; x < count; ++x, out += scale) std::fill(out, out + scale, colours[source[x]]);
+}
+
+// One screen row scaled into the view columns [from, to) of a target row, where
+// `out` is the target pixel that shows view column `from`.
 void expandRow(const std::uint8_t* source, const ColourTable& colours, int viewWidth, int from, int to,
                std::uint32_t* out) {
-    if (viewWidth % ScreenWidth == 0 && from == 0 && to == viewWidth) {
+    if (viewWidth % ScreenWidth == 0) {
         const int scale = viewWidth / ScreenWidth;
-        for (int x = 0; x < ScreenWidth; ++x) {
-            const std::uint32_t c = colours[source[x]];
-            for (int k = 0; k < scale; ++k) *out++ = c;
+        if (from % scale == 0 && to % scale == 0) {
+            expandScaled(source + from / scale, (to - from) / scale, scale, colours, out);
+            return;
         }
-        return;
     }
-    for (int x = 0; x < ScreenWidth; ++x) {
-        const int a = std::max(viewEdge(x, ScreenWidth, viewWidth), from);
+    // any width: each screen pixel over its span [viewEdge(x), viewEdge(x + 1))
+    const int first = static_cast<int>(static_cast<long long>(from) * ScreenWidth / viewWidth);
+    for (int x = first; x < ScreenWidth; ++x) {
+        const int edge = viewEdge(x, ScreenWidth, viewWidth);
+        if (edge >= to) break;
+        const int a = std::max(edge, from);
         const int b = std::min(viewEdge(x + 1, ScreenWidth, viewWidth), to);
-        if (a >= b) continue;
-        std::fill(out + (a - from), out + (b - from), colours[source[x]]);
+        if (a < b) std::fill(out + (a - from), out + (b - from), colours[source[x]]);
     }
 }
 
 }  // namespace
 
+TargetRect targetRectOf(const ViewRect& view, int targetWidth, int targetHeight, int x1, int y1, int x2, int y2) {
+    x1 = std::clamp(x1, 0, ScreenWidth);
+    x2 = std::clamp(x2, x1, ScreenWidth);
+    y1 = std::clamp(y1, 0, ScreenHeight);
+    y2 = std::clamp(y2, y1, ScreenHeight);
+    const int left = std::max({view.x + viewEdge(x1, ScreenWidth, view.width), view.x, 0});
+    const int right = std::min({view.x + viewEdge(x2, ScreenWidth, view.width), view.x + view.width, targetWidth});
+    const int top = std::max({view.y + viewEdge(y1, ScreenHeight, view.height), view.y, 0});
+    const int bottom = std::min({view.y + viewEdge(y2, ScreenHeight, view.height), view.y + view.height, targetHeight});
+    if (left >= right || top >= bottom) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+TargetRect presentArea(const std::uint8_t* screen, const ColourTable& colours, const ViewRect& view,
+                       const FrameTarget& target, int x1, int y1, int x2, int y2) {
+    const TargetRect r = targetRectOf(view, target.width, target.height, x1, y1, x2, y2);
+    if (r.empty()) return r;
+    const int from = r.x - view.x, to = from + r.width;  // in view columns
+    int lastSource = -1;
+    std::uint32_t* lastRow = nullptr;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+        std::uint32_t* row = rowOf(target, y) + r.x;
+        // nearest screen row: the inverse of windowToScreen's mapping
+        const int source = static_cast<int>(static_cast<long long>(y - view.y) * ScreenHeight / view.height);
+        if (source == lastSource) {
+            std::memcpy(row, lastRow, static_cast<std::size_t>(r.width) * sizeof(std::uint32_t));
+            continue;
+        }
+        expandRow(screen + source * ScreenWidth, colours, view.width, from, to, row);
+        lastSource = source;
+        lastRow = row;
+    }
+    return r;
+}
+
 void presentFrame(const std::uint8_t* screen, const ColourTable& colours, std::uint32_t border,
                   const ViewRect& view, const FrameTarget& target) {
-    // the part of the view inside the target, in view coordinates
-    const int fromX = std::clamp(-view.x, 0, std::max(view.width, 0));
-    const int toX = std::clamp(target.width - view.x, fromX, std::max(view.width, 0));
-    const int left = std::clamp(view.x, 0, target.width);
-    const int right = std::clamp(view.x + view.width, left, target.width);
-
-    int copiedFrom = -1;  // target row holding the last expanded screen row
-    int lastSource = -1;
+    const TargetRect shown = targetRectOf(view, target.width, target.height, 0, 0, ScreenWidth, ScreenHeight);
     for (int y = 0; y < target.height; ++y) {
         std::uint32_t* row = rowOf(target, y);
-        const int vy = y - view.y;
-        if (vy < 0 || vy >= view.height || left >= right) {
+        if (shown.empty() || y < shown.y || y >= shown.y + shown.height) {
             std::fill(row, row + target.width, border);
             continue;
         }
-        std::fill(row, row + left, border);
-        std::fill(row + right, row + target.width, border);
-        // nearest screen row: the inverse of windowToScreen's mapping
-        const int source = static_cast<int>(static_cast<long long>(vy) * ScreenHeight / view.height);
-        if (source == lastSource && copiedFrom >= 0) {
-            std::memcpy(row + left, rowOf(target, copiedFrom) + left,
-                        static_cast<std::size_t>(right - left) * sizeof(std::uint32_t));
-            continue;
-        }
-        expandRow(screen + source * ScreenWidth, colours, view.width, fromX, toX, row + left);
-        lastSource = source;
-        copiedFrom = y;
+        std::fill(row, row + shown.x, border);
+        std::fill(row + shown.x + shown.width, row + target.width, border);
     }
+    presentArea(screen, colours, view, target, 0, 0, ScreenWidth, ScreenHeight);
 }

@@ -24,6 +24,23 @@ struct FrameTarget {
     std::size_t pitchBytes = 0;  // bytes from one row to the next
 };
 
+// A rectangle of target pixels.
+struct TargetRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width <= 0 || height <= 0; }
+    bool operator==(const TargetRect&) const = default;
+};
+
+// The target pixels that show `area` of the screen (x2, y2 exclusive) in
+// `view`, clipped to the target; empty when none of them are on it.
+TargetRect targetRectOf(const ViewRect& view, int targetWidth, int targetHeight, int x1, int y1, int x2, int y2);
+
+// Converts only the target pixels that show that area of the screen, exactly as
+// presentFrame draws them, and returns the rectangle it wrote. The bars are
+// left alone.
+TargetRect presentArea(const std::uint8_t* screen, const ColourTable& colours, const ViewRect& view,
+                       const FrameTarget& target, int x1, int y1, int x2, int y2);
+
 // Fills the whole target: the screen scaled into `view` (nearest pixel, the
 // mapping that windowToScreen inverts) and `border` everywhere else. A view
 // reaching past the target is clipped.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -71,7 +72,20 @@ void putCell(unsigned char c) {
         for (int col = 0; col < 8; ++col)
             pc.screen[(y0 + row) * ScreenWidth + x0 + col] = (glyph[row] & (0x80 >> col)) ? 15 : 0;
     ++pc.cellColumn;
-    markScreenChanged();
+    markChanged(x0, y0, x0 + 8, y0 + 8);
+}
+
+// Rows of a block into the screen. The tile width known at compile time turns
+// each row into a couple of moves instead of a library call: a view redraw is
+// 2,646 such rows.
+template <int Width>
+void copyRows(const std::uint8_t* src, std::uint8_t* dst, int rows) {
+    for (int r = 0; r < rows; ++r, src += Width, dst += ScreenWidth) std::memcpy(dst, src, Width);
+}
+
+void copyRows(const std::uint8_t* src, int srcPitch, std::uint8_t* dst, int width, int rows) {
+    for (int r = 0; r < rows; ++r, src += srcPitch, dst += ScreenWidth)
+        std::memcpy(dst, src, static_cast<std::size_t>(width));
 }
 
 inline void plot(int x, int y, int colour) {
@@ -106,7 +120,7 @@ void setPaletteEntry(int index, std::int32_t packed) {
     pc.palette[index * 3] = static_cast<std::uint8_t>(r);
     pc.palette[index * 3 + 1] = static_cast<std::uint8_t>(g);
     pc.palette[index * 3 + 2] = static_cast<std::uint8_t>(b);
-    markScreenChanged();
+    markScreenChanged();  // every pixel of that index looks different now
 }
 
 void clearScreen() {
@@ -159,22 +173,29 @@ void tabTo(int column) {
 void writeScreen(int offset, std::span<const std::uint8_t> bytes) {
     if (offset < 0 || offset >= ScreenBytes) return;
     std::size_t count = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(ScreenBytes - offset));
+    if (count == 0) return;
     std::copy_n(bytes.begin(), count, pc.screen.begin() + offset);
-    markScreenChanged();
+    const int first = offset / ScreenWidth, last = (offset + static_cast<int>(count) - 1) / ScreenWidth;
+    if (first == last) markChanged(offset % ScreenWidth, first, offset % ScreenWidth + static_cast<int>(count), first + 1);
+    else markChanged(0, first, ScreenWidth, last + 1);
 }
 
 void putBlock(int x, int y, ConstWordBuffer block) {
     int w = blockWidth(block), h = blockHeight(block);
     auto pixels = blockPixels(block);
     if (w == 0) return;
-    h = std::min<int>(h, static_cast<int>(pixels.size() / w));
+    // (the division only when the header claims more than the buffer holds:
+    // it would be the dearest instruction of a tile put)
+    if (static_cast<std::size_t>(w) * h > pixels.size()) h = static_cast<int>(pixels.size() / w);
     int x0 = std::max(x, 0), x1 = std::min(x + w, ScreenWidth);
-    if (x0 >= x1) return;
-    for (int row = std::max(0, -y); row < h && y + row < ScreenHeight; ++row) {
-        const std::uint8_t* src = pixels.data() + row * w + (x0 - x);
-        std::copy(src, src + (x1 - x0), pc.screen.begin() + (y + row) * ScreenWidth + x0);
-    }
-    markScreenChanged();
+    const int firstRow = std::max(0, -y), endRow = std::min(h, ScreenHeight - y);
+    if (x0 >= x1 || firstRow >= endRow) return;
+    const std::uint8_t* src = pixels.data() + firstRow * w + (x0 - x);
+    std::uint8_t* dst = pc.screen.data() + (y + firstRow) * ScreenWidth + x0;
+    const int rows = endRow - firstRow;
+    if (x1 - x0 == 20 && w == 20) copyRows<20>(src, dst, rows);  // a hex tile, whole
+    else copyRows(src, w, dst, x1 - x0, rows);
+    markChanged(x0, y + firstRow, x1, y + endRow);
 }
 
 void getBlock(int x1, int y1, int x2, int y2, WordBuffer block) {
@@ -194,6 +215,7 @@ void getBlock(int x1, int y1, int x2, int y2, WordBuffer block) {
 }
 
 void drawLine(int x1, int y1, int x2, int y2, int colour) {
+    markChanged(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
     int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
     int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
@@ -204,7 +226,6 @@ void drawLine(int x1, int y1, int x2, int y2, int colour) {
         if (e2 >= dy) { err += dy; x1 += sx; }
         if (e2 <= dx) { err += dx; y1 += sy; }
     }
-    markScreenChanged();
 }
 
 void fillBox(int x1, int y1, int x2, int y2, int colour) {
@@ -214,7 +235,7 @@ void fillBox(int x1, int y1, int x2, int y2, int colour) {
     x2 = std::min(x2, ScreenWidth - 1); y2 = std::min(y2, ScreenHeight - 1);
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x) pc.screen[y * ScreenWidth + x] = static_cast<std::uint8_t>(colour);
-    markScreenChanged();
+    markChanged(x1, y1, x2 + 1, y2 + 1);
 }
 
 void floodFill(int x, int y, int paint, int border) {
@@ -225,11 +246,14 @@ void floodFill(int x, int y, int paint, int border) {
     std::vector<std::uint8_t> seen(ScreenBytes, 0);
     std::vector<int> stack{start};
     seen[start] = 1;
+    ScreenRect painted{x, y, x + 1, y + 1};
     while (!stack.empty()) {
         int i = stack.back();
         stack.pop_back();
         pc.screen[i] = static_cast<std::uint8_t>(paint);
         int px = i % ScreenWidth, py = i / ScreenWidth;
+        painted = {std::min(painted.x1, px), std::min(painted.y1, py), std::max(painted.x2, px + 1),
+                   std::max(painted.y2, py + 1)};
         const int next[4] = {px > 0 ? i - 1 : -1, px < ScreenWidth - 1 ? i + 1 : -1,
                              py > 0 ? i - ScreenWidth : -1, py < ScreenHeight - 1 ? i + ScreenWidth : -1};
         for (int n : next)
@@ -238,7 +262,7 @@ void floodFill(int x, int y, int paint, int border) {
                 stack.push_back(n);
             }
     }
-    markScreenChanged();
+    markChanged(painted.x1, painted.y1, painted.x2, painted.y2);
 }
 
 std::uint8_t screenPixel(int x, int y) {

@@ -80,8 +80,10 @@ bool backendDisplayPresent() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The window surface stays a plain memory buffer: left to itself SDL backs
-    // it with an OpenGL texture, which costs ~90 MiB where there is no GPU.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // it with an OpenGL texture, which costs ~100 ms and ~90 MiB where there is
+    // no GPU. Set over the environment, so that no SDL_FRAMEBUFFER_ACCELERATION
+    // left in a shell can bring that back.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const bool headless = headlessDriver(SDL_GetCurrentVideoDriver()) && !SDL_getenv("SDL_VIDEODRIVER");
     if (SDL_GetNumVideoDisplays() < 1 || headless) {

@@ -24,7 +24,6 @@ struct WindowState {
     bool videoReady = false;        // SDL video initialised
     bool needsPresent = true;       // exposed, resized or switched: show again even if unchanged
     bool cursorShown = true;        // what SDL_ShowCursor was last told
-    std::array<std::uint8_t, 256 * 3> shownPalette{};
 };
 
 extern WindowState windowState;

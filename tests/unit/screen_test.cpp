@@ -1,6 +1,8 @@
 // Screen services: block puts and gets, fills and the text screen.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "platform/pc.h"
@@ -135,4 +137,92 @@ TEST(TextScreen, TabToMovesToTheColumnOrToTheNextLine) {
     printLine("y");
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "short              x\na name of twenty-two\n                   y\n");
+}
+
+namespace {
+
+bool covered(const ChangedArea& area, int x, int y) {
+    for (int i = 0; i < area.count; ++i) {
+        const ScreenRect& r = area.rects[i];
+        if (x >= r.x1 && x < r.x2 && y >= r.y1 && y < r.y2) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+// A backend shows only the changed area, so every pixel a drawing service
+// writes must lie inside it; and a small drawing leaves a small area.
+TEST_F(ScreenTest, EveryDrawnPixelLiesInTheChangedArea) {
+    auto tile = solidBlock(20, 21, 0);
+    for (int i = 0; i < 20 * 21; ++i) blockPixels(WordBuffer(tile))[i] = static_cast<std::uint8_t>(1 + i % 7);
+    const std::vector<std::uint8_t> bytes(700, 44);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        ScreenRect tight;  // the one rectangle expected
+    };
+    const Case cases[] = {
+        {"tile", [&] { putBlock(120, 90, tile); }, {120, 90, 140, 111}},
+        {"tile over the bottom-right corner", [&] { putBlock(310, 190, tile); }, {310, 190, 320, 200}},
+        {"tile over the top-left corner", [&] { putBlock(-5, -7, tile); }, {0, 0, 15, 14}},
+        {"box", [&] { fillBox(30, 40, 20, 10, 9); }, {20, 10, 31, 41}},
+        {"line", [&] { drawLine(200, 150, 68, 148, 3); }, {68, 148, 201, 151}},
+        {"fill inside a border", [&] { floodFill(15, 15, 2, 60); }, {11, 11, 30, 30}},
+        {"bytes within a row", [&] { writeScreen(320 * 5 + 10, std::span(bytes).first(100)); }, {10, 5, 110, 6}},
+        {"bytes over rows", [&] { writeScreen(320 * 5 + 10, bytes); }, {0, 5, 320, 8}},
+        {"text cell", [&] { printText("A"); }, {0, 0, 8, 8}},
+    };
+    for (const Case& c : cases) {
+        resetPc();
+        pc.graphicsMode = true;
+        fillBox(10, 10, 30, 30, 60);  // a border for the fill
+        fillBox(11, 11, 29, 29, 61);
+        takeChangedArea();
+        std::vector<std::uint8_t> before(pc.screen.begin(), pc.screen.end());
+        c.draw();
+        const ChangedArea area = takeChangedArea();
+        ASSERT_EQ(area.count, 1) << c.what;
+        EXPECT_EQ(area.rects[0], c.tight) << c.what;
+        for (int i = 0; i < ScreenBytes; ++i) {
+            if (pc.screen[i] != before[i]) {
+                ASSERT_TRUE(covered(area, i % ScreenWidth, i / ScreenWidth)) << c.what << " at " << i;
+            }
+        }
+        EXPECT_FALSE(screenChanged()) << c.what;
+    }
+}
+
+TEST_F(ScreenTest, ChangedAreaStaysAFewRectanglesThatCoverEverything) {
+    takeChangedArea();
+    // neighbouring puts (a view redraw, a line of text) grow one rectangle
+    for (int x = 0; x < 280; x += 20)
+        for (int y = 0; y < 180; y += 20) markChanged(x, y, x + 20, y + 21);
+    ChangedArea area = takeChangedArea();
+    ASSERT_EQ(area.count, 1);
+    EXPECT_EQ(area.rects[0], (ScreenRect{0, 0, 280, 181}));
+    // scattered small changes stay apart up to the limit, then join the
+    // rectangle that grows least, never dropping a pixel
+    const ScreenRect spots[] = {{0, 0, 5, 5}, {300, 0, 310, 4}, {0, 190, 3, 200}, {310, 190, 320, 200},
+                                {150, 100, 152, 101}, {290, 10, 292, 12}};
+    for (const ScreenRect& s : spots) markChanged(s.x1, s.y1, s.x2, s.y2);
+    area = pc.changed;
+    EXPECT_EQ(area.count, MaxChangedRects);
+    long long total = 0;
+    for (int i = 0; i < area.count; ++i) {
+        const ScreenRect& r = area.rects[i];
+        total += static_cast<long long>(r.x2 - r.x1) * (r.y2 - r.y1);
+    }
+    EXPECT_LT(total, ScreenBytes / 4);
+    for (const ScreenRect& s : spots)
+        for (int y = s.y1; y < s.y2; ++y)
+            for (int x = s.x1; x < s.x2; ++x) ASSERT_TRUE(covered(area, x, y)) << x << ',' << y;
+    // whole-screen changes, and nothing at all off the screen
+    markScreenChanged();
+    EXPECT_EQ(pc.changed.count, 1);
+    EXPECT_EQ(pc.changed.rects[0], (ScreenRect{0, 0, ScreenWidth, ScreenHeight}));
+    takeChangedArea();
+    markChanged(-10, -10, 0, 5);
+    markChanged(320, 0, 400, 10);
+    EXPECT_FALSE(screenChanged());
 }

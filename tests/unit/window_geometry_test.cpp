@@ -158,3 +158,40 @@ TEST(PresentConvert, FrameShowsWhatThePointerMappingNames) {
         }
     }
 }
+
+// Presenting only a changed area draws exactly the pixels that a whole frame
+// draws there, and touches nothing outside the rectangle it reports.
+TEST(PresentConvert, AnAreaIsDrawnExactlyAsInTheWholeFrame) {
+    std::vector<std::uint8_t> screen(ScreenBytes);
+    for (int i = 0; i < ScreenBytes; ++i) screen[i] = static_cast<std::uint8_t>((i * 13 + i / ScreenWidth) & 0xFF);
+    ColourTable colours{};
+    for (int i = 0; i < 256; ++i) colours[i] = 0x10000u + static_cast<std::uint32_t>(i) * 3;
+    const std::uint32_t untouched = 0xDEADBEEFu;
+    const ViewRect views[] = {fitView(960, 600, false), fitView(960, 720, true), fitView(1920, 1080, false),
+                              fitView(640, 400, false), fitView(1000, 700, false), fitView(300, 190, false),
+                              {1, 2, 331, 247}, {-10, -5, 640, 400}, {-11, 3, 1280, 800}};
+    const ScreenRect areas[] = {{0, 0, 320, 200}, {120, 90, 140, 111}, {0, 0, 1, 1}, {319, 199, 320, 200},
+                                {93, 192, 237, 198}, {60, 50, 220, 150}, {0, 0, 280, 200}, {7, 3, 8, 200}};
+    for (const ViewRect& view : views) {
+        const int w = std::max(view.x + view.width, 700), h = std::max(view.y + view.height, 400);
+        std::vector<std::uint32_t> whole(static_cast<std::size_t>(w) * h);
+        const FrameTarget wholeTarget{whole.data(), w, h, static_cast<std::size_t>(w) * 4};
+        presentFrame(screen.data(), colours, 0, view, wholeTarget);
+        for (const ScreenRect& a : areas) {
+            std::vector<std::uint32_t> part(whole.size(), untouched);
+            const FrameTarget target{part.data(), w, h, static_cast<std::size_t>(w) * 4};
+            const TargetRect r = presentArea(screen.data(), colours, view, target, a.x1, a.y1, a.x2, a.y2);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t i = static_cast<std::size_t>(y) * w + x;
+                    const bool inside = x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                    const ScreenPoint p = windowToScreen(view, x, y);
+                    const bool shows = x >= view.x && x < view.x + view.width && y >= view.y &&
+                                       y < view.y + view.height && p.x >= a.x1 && p.x < a.x2 && p.y >= a.y1 &&
+                                       p.y < a.y2;
+                    ASSERT_EQ(inside, shows) << "view " << view << " at " << x << ',' << y;
+                    ASSERT_EQ(part[i], inside ? whole[i] : untouched) << "view " << view << " at " << x << ',' << y;
+                }
+        }
+    }
+}
