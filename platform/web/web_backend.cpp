@@ -84,13 +84,13 @@ void presentIfChanged() {
         web.pointerShown = visible;
     }
     const bool paletteChanged = web.shownPalette != pc.palette;
-    if (!pc.screenChanged && !paletteChanged && !web.needsPresent) return;
+    if (!screenChanged() && !paletteChanged && !web.needsPresent) return;
     const auto wide = widenPalette(pc.palette);
     std::array<std::uint32_t, 256> colours{};
     for (std::size_t i = 0; i < 256; ++i) colours[i] = rgbaPixel(wide[i * 3], wide[i * 3 + 1], wide[i * 3 + 2]);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = colours[pc.screen[i]];
     kv_present(reinterpret_cast<const std::uint8_t*>(rgba.data()));
-    pc.screenChanged = false;
+    takeChangedArea();  // the whole screen was sent
     web.shownPalette = pc.palette;
     web.needsPresent = false;
 }
