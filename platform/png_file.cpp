@@ -18,7 +18,7 @@ void pngWarning(png_structp, png_const_charp) {}
 
 }  // namespace
 
-void writeIndexedPng(const std::string& path, const IndexedPicture& picture) {
+void writeIndexedPng(const std::string& path, const IndexedPicture& picture, PngCompression compression) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
         throw std::runtime_error("picture has no pixels: " + path);
@@ -35,6 +35,8 @@ void writeIndexedPng(const std::string& path, const IndexedPicture& picture) {
         for (int i = 0; i < 256; ++i)
             colours[i] = {picture.palette[i * 3], picture.palette[i * 3 + 1], picture.palette[i * 3 + 2]};
         png_set_PLTE(png, info, colours, 256);
+        png_set_compression_level(png, compression.level);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, compression.filters);
         png_write_info(png, info);
         for (int y = 0; y < picture.height; ++y)
             png_write_row(png, picture.pixels.data() + static_cast<std::size_t>(y) * picture.width);

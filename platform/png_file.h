@@ -19,7 +19,24 @@ struct RgbaPicture {
     std::vector<std::uint8_t> pixels;  // width * height * 4
 };
 
+// How a picture's rows are filtered and compressed: a zlib level (0..9) and
+// libpng's filter mask (PNG_FILTER_NONE = 0x08, SUB 0x10, UP 0x20, AVG 0x40,
+// PAETH 0x80; several let libpng choose per row). Both chosen by measurement,
+// bench/png_bench.cpp, size and time in docs/performance.md.
+struct PngCompression {
+    int level = 6;
+    int filters = 0x08;
+};
+// Screenshots: libpng's own choice for palette pictures, level 6 unfiltered.
+// No other level and filter was both faster and smaller on them.
+constexpr PngCompression DefaultPngCompression{6, 0x08};
+// Whole maps (kvtool render and minimap): each row repeats much of the row
+// above, so the UP filter gives smaller files (render 14 %, minimap 7 %) at
+// the same level, and no slower.
+constexpr PngCompression MapPngCompression{6, 0x20};
+
 // Both throw std::runtime_error with a one-line message on failure.
-void writeIndexedPng(const std::string& path, const IndexedPicture& picture);
+void writeIndexedPng(const std::string& path, const IndexedPicture& picture,
+                     PngCompression compression = DefaultPngCompression);
 IndexedPicture readIndexedPng(const std::string& path);
 RgbaPicture readRgbaPng(const std::string& path);

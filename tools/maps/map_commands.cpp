@@ -97,7 +97,7 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 void writePng(const std::string& path, const MapPicture& picture) {
-    writeOutput(path, [&] { writeIndexedPng(path, indexed(picture)); });
+    writeOutput(path, [&] { writeIndexedPng(path, indexed(picture), MapPngCompression); });
 }
 
 void checkPngName(const std::string& path) {
