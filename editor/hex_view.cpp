@@ -3,18 +3,17 @@
 #include <cstdio>
 
 #include "control/map_model.h"
+#include "editor/hex_geometry.h"
 #include "kit/resources.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
 
 void drawHex(std::int16_t terrain, std::int16_t level, std::int16_t column, std::int16_t row) {
-    int shift = column % 2 == 0 ? 10 : 0;
-    int x = (column - viewOrigin.column) * 20;
-    int y = (row - viewOrigin.row) * 20 + shift;
+    auto [x, y] = hexCorner(column, row, viewOrigin.column, viewOrigin.row);
     auto tile = tileBlock(terrain, level);
     if (tile.empty()) {
         // a damaged or never-written cell has no picture: show it empty
-        fillBox(x, y, x + 19, y + 19, 0);
+        fillBox(x, y, x + HexPitch - 1, y + HexPitch - 1, 0);
         return;
     }
     putBlock(x, y, tile);

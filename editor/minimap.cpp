@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "control/map_model.h"
+#include "editor/hex_geometry.h"
 #include "editor/hex_view.h"
 #include "kit/frame.h"
 #include "kit/modal_loop.h"
@@ -34,13 +35,13 @@ bool loadPlaque(const char* name, std::vector<std::int16_t>& buffer) {
     }
 }
 
-int blockColour(CellCode code) {
+}  // namespace
+
+int minimapColour(CellCode code) {
     int terrain = terrainOf(code), level = levelOf(code);
     if (terrain < 1 || terrain > 5 || level < 0 || level > 6) return 0;  // no colour for a damaged cell
     return buffers.minimapColours[(terrain - 1) * 7 + level] & 0xFF;
 }
-
-}  // namespace
 
 void showMinimap(std::int16_t sizeCode) {
     std::vector<std::int16_t> plaque(2683, 0);
@@ -56,9 +57,8 @@ void showMinimap(std::int16_t sizeCode) {
     if (minimapLayout(sizeCode, columns, rows, x0, y0)) {
         for (int row = 1; row <= rows; ++row)
             for (int col = 1; col <= columns; ++col) {
-                int x = x0 + 4 * (col - 1);
-                int y = y0 + 4 * (row - 1) + (col % 2 == 0 ? 2 : 0);
-                fillBox(x, y, x + 3, y + 3, blockColour(hexMap.at(col, row)));
+                auto [x, y] = minimapCorner(col, row, x0, y0);
+                fillBox(x, y, x + MinimapBlock - 1, y + MinimapBlock - 1, minimapColour(hexMap.at(col, row)));
             }
     }
     waitForAcknowledge();

@@ -14,13 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool tilesetFiles = (data[0] & 2) != 0;
     std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
     auto readTileset = [&](const std::string&) -> std::string {
-        if (!tilesetFiles) throw TiledError("File not found");
+        if (!tilesetFiles) throw ToolError("File not found");
         return std::string(text);
     };
     TiledMap read;
     try {
         read = readTiledMap(text, format, readTileset);
-    } catch (const TiledError&) {
+    } catch (const ToolError&) {
         return 0;
     }
     const MapImage& map = read.map;

@@ -50,22 +50,47 @@ std::string formatMapFile(std::int16_t width, std::int16_t height, std::int16_t 
     return out;
 }
 
-bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image) {
+bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image, std::string* fault) {
+    auto refuse = [&](std::string why) {
+        if (fault) *fault = std::move(why);
+        return false;
+    };
     NumberReader reader{text};
     std::int32_t header[3];
-    for (auto& v : header)
-        if (readNumber(reader, v) != NumberRead::Ok) return false;
+    for (int i = 0; i < 3; ++i) {
+        switch (readNumber(reader, header[i])) {
+            case NumberRead::Ok: break;
+            case NumberRead::End:
+                return refuse(i == 0 && text.empty() ? "the file is empty" : "the file ends inside its first line");
+            case NumberRead::Bad: return refuse("its first line holds something that is not a number");
+        }
+    }
     std::int16_t width, height;
-    if (!sizeDimensions(header[2], width, height) || header[0] != width || header[1] != height) return false;
+    if (!sizeDimensions(header[2], width, height) || header[0] != width || header[1] != height)
+        return refuse("its first line says " + std::to_string(header[0]) + " x " + std::to_string(header[1]) +
+                      ", size code " + std::to_string(header[2]) +
+                      ", which is not 16 x 17 (1), 32 x 17 (2), 16 x 34 (3) or 32 x 34 (4)");
+    std::vector<CellCode> cells(static_cast<std::size_t>(width) * height, 0);
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        std::int32_t v;
+        auto where = [&] {
+            return "cell (" + std::to_string(k % width + 1) + ", " + std::to_string(k / width + 1) + ")";
+        };
+        switch (readNumber(reader, v)) {
+            case NumberRead::Ok:
+                if (v < -32768 || v > 32767) return refuse(where() + " holds " + std::to_string(v) + ", out of range");
+                break;
+            case NumberRead::End:
+                return refuse("the file ends after " + std::to_string(k) + " of its " + std::to_string(cells.size()) +
+                              " cells");
+            case NumberRead::Bad: return refuse(where() + " is not a number");
+        }
+        cells[k] = static_cast<CellCode>(v);
+    }
     image.width = width;
     image.height = height;
     image.sizeCode = static_cast<std::int16_t>(header[2]);
-    image.cells.assign(static_cast<std::size_t>(width) * height, 0);
-    for (auto& cell : image.cells) {
-        std::int32_t v;
-        if (readNumber(reader, v) != NumberRead::Ok || v < -32768 || v > 32767) return false;
-        cell = static_cast<CellCode>(v);
-    }
+    image.cells = std::move(cells);
     return true;
 }
 

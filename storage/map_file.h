@@ -21,8 +21,9 @@ struct MapImage {
     std::int16_t width = 0, height = 0, sizeCode = 0;
     std::vector<CellCode> cells;  // width * height in row order
 };
-// False when the text is not a whole, sound map of one of the four sizes.
-bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image);
+// False when the text is not a whole, sound map of one of the four sizes; the
+// image is then unchanged and `fault` (when given) says why in a few words.
+bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image, std::string* fault = nullptr);
 
 // Writes the map completely beside the old file and only then replaces it;
 // then writes record n of the index with the description.

@@ -4,13 +4,11 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <stdexcept>
 
 #include "tools/art/catalogue.h"
 #include "tools/art/contact_sheet.h"
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
-#include "tools/art/screens.h"
 #include "tools/maps/map_commands.h"
 
 using namespace art;
@@ -46,13 +44,6 @@ void runFromPng(const std::string& in, const std::string& out, const std::string
     writeBytes(out, fileOfPicture(like.empty() ? out : like, picture, model));
 }
 
-void runScreens(const std::string& out, const std::string& data, int scale) {
-    std::filesystem::create_directories(out);
-    std::string folder = std::filesystem::absolute(out).string();
-    for (const Screenshot& s : makeScreenshots(data))
-        writeIndexedPng(folder + "/" + s.name + ".png", indexedPicture(s.screen.scaled(scale), s.palette));
-}
-
 // Whole-number enlargement of an indexed PNG, each pixel becoming a square.
 void runEnlarge(const std::string& in, const std::string& out, int scale) {
     IndexedPicture png = readIndexedPng(in);
@@ -64,6 +55,16 @@ void runEnlarge(const std::string& in, const std::string& out, int scale) {
     result.height = big.height;
     result.pixels = big.pixels;
     writeIndexedPng(out, result);
+}
+
+// Each command runs its work through runCommand, so every failure reads alike.
+void onRun(CLI::App* cmd, const char* name, std::function<void()> work) {
+    cmd->callback([name, work = std::move(work)] {
+        runCommand(name, [&] {
+            work();
+            return 0;
+        });
+    });
 }
 
 }  // namespace
@@ -79,11 +80,13 @@ int main(int argc, char** argv) {
                                           "tables, colours, title, files.lst) into a folder; the same bytes on "
                                           "every run");
     art->add_option("OUTDIR", folder, "Folder to write into (made when missing)")->required();
+    onRun(art, "art", [&] { runArt(folder); });
 
     auto* sheet = app.add_subcommand("sheet", "Write the contact sheet: every picture at 2x, labelled, and the "
                                               "palette as swatches, as one indexed PNG");
     sheet->add_option("OUT.png", out, "The PNG to write")->required();
     sheet->add_option("--data", data, "Data folder to read")->capture_default_str();
+    onRun(sheet, "sheet", [&] { runSheet(out, data); });
 
     auto* topng = app.add_subcommand("topng", "Convert a picture file (.ary, .box, .gra) to an indexed PNG; "
                                               "kvashape.ary, gchars.ary and lsbuts.ary become one grid picture");
@@ -91,6 +94,7 @@ int main(int argc, char** argv) {
     topng->add_option("OUT.png", out, "The PNG to write")->required();
     topng->add_option("--palette", palette, "Palette file (default: kvmashp1.dat next to FILE)")
         ->check(CLI::ExistingFile);
+    onRun(topng, "topng", [&] { runToPng(file, out, palette); });
 
     auto* frompng = app.add_subcommand("frompng", "Convert an indexed PNG back to a picture file; the layout "
                                                   "follows OUT's name, or the --like file's");
@@ -98,13 +102,7 @@ int main(int argc, char** argv) {
     frompng->add_option("OUT", out, "The picture file to write")->required();
     frompng->add_option("--like", like, "A file of the same kind whose layout, header and spare bytes to keep")
         ->check(CLI::ExistingFile);
-
-    auto* screens = app.add_subcommand("screens", "Write screenshots of every screen built from a data folder "
-                                                  "with the editor's own drawing code, as indexed PNGs");
-    screens->add_option("OUTDIR", folder, "Folder to write into (made when missing)")->required();
-    screens->add_option("--data", data, "Data folder to read")->capture_default_str();
-    screens->add_option("--scale", scale, "Whole-number enlargement")->capture_default_str()->check(
-        CLI::Range(1, 8));
+    onRun(frompng, "frompng", [&] { runFromPng(in, out, like); });
 
     auto* enlarge = app.add_subcommand("enlarge", "Enlarge an indexed PNG (a screenshot, say) by a whole "
                                                   "number, every pixel a square");
@@ -112,20 +110,15 @@ int main(int argc, char** argv) {
     enlarge->add_option("OUT.png", out, "The PNG to write")->required();
     enlarge->add_option("--scale", scale, "Whole-number enlargement")->capture_default_str()->check(
         CLI::Range(1, 8));
+    onRun(enlarge, "enlarge", [&] { runEnlarge(in, out, scale); });
 
     addMapCommands(app);
 
-    CLI11_PARSE(app, argc, argv);
-    try {
-        if (*art) runArt(folder);
-        if (*sheet) runSheet(out, data);
-        if (*topng) runToPng(file, out, palette);
-        if (*frompng) runFromPng(in, out, like);
-        if (*screens) runScreens(folder, data, scale);
-        if (*enlarge) runEnlarge(in, out, scale);
-    } catch (const std::exception& e) {
-        std::cerr << "kvtool: " << e.what() << "\n";
-        return 1;
+    // With nothing to do, the help is the answer, and the status says so.
+    if (argc < 2) {
+        std::cout << app.help();
+        return 2;
     }
+    CLI11_PARSE(app, argc, argv);
     return 0;
 }

@@ -10,6 +10,7 @@
 #include "platform/png_file.h"
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
+#include "tools/tool_error.h"
 
 using namespace art;
 using namespace art_test;
@@ -102,5 +103,5 @@ TEST(ArtConvert, PicturesThatDoNotFitTheLayoutAreRefused) {
              pictureOfFile("kvashape.ary", bad);
          }},
     };
-    for (const auto& c : cases) EXPECT_THROW(c.run(), std::runtime_error) << c.what;
+    for (const auto& c : cases) EXPECT_THROW(c.run(), ToolError) << c.what;
 }

@@ -146,7 +146,9 @@ TEST_F(MapRender, HexNumbersStandColumnOverRowInkOnlyWithAShadow) {
         const char* digits;
     };
     for (auto l : {Label{1, 1, "0101"}, Label{12, 34, "1234"}, Label{31, 9, "3109"}}) {
-        int x = hexX(l.column) + 5, y = hexY(l.column, l.row) + 5;
+        auto [x, y] = hexCorner(l.column, l.row);
+        x += 5;
+        y += 5;
         EXPECT_EQ(p.at(x, y), ink(l.digits[0])) << l.digits;
         EXPECT_EQ(p.at(x + 6, y), ink(l.digits[1])) << l.digits;
         EXPECT_EQ(p.at(x, y + 6), ink(l.digits[2])) << l.digits;

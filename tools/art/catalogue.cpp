@@ -1,12 +1,12 @@
 #include "tools/art/catalogue.h"
 
 #include <fstream>
-#include <stdexcept>
 
 #include "tools/art/glyphs.h"
 #include "tools/art/palette.h"
 #include "tools/art/pieces.h"
 #include "tools/art/tiles.h"
+#include "tools/tool_error.h"
 
 namespace art {
 
@@ -40,7 +40,7 @@ void writeArt(const std::string& folder) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
         out.close();
-        if (!out) throw std::runtime_error("cannot write " + path);
+        if (!out) throw ToolError("cannot write " + path);
     }
 }
 

@@ -12,7 +12,7 @@ namespace art {
 // them all. The same bytes on every run and every machine.
 std::vector<DataFile> generateArt();
 
-// Writes the files into an existing folder. Throws std::runtime_error with a
+// Writes the files into an existing folder. Throws ToolError with a
 // one-line message when a file cannot be written.
 void writeArt(const std::string& folder);
 

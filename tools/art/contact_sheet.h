@@ -8,7 +8,7 @@
 
 namespace art {
 
-// Reads the folder's files; throws std::runtime_error when one is missing or
+// Reads the folder's files; throws ToolError when one is missing or
 // does not hold what it should.
 Canvas makeContactSheet(const std::string& dataFolder);
 

@@ -3,15 +3,15 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 #include "kit/resource_file.h"
+#include "tools/tool_error.h"
 
 namespace art {
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
+    if (!in) throw ToolError("cannot read " + path);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -19,13 +19,13 @@ void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     out.close();
-    if (!out) throw std::runtime_error("cannot write " + path);
+    if (!out) throw ToolError("cannot write " + path);
 }
 
 std::vector<std::uint8_t> resourceData(const std::vector<std::uint8_t>& file, const std::string& name) {
     auto header = parseResourceHeader(file);
     if (!header || file.size() < ResourceHeaderBytes + static_cast<std::size_t>(header->length))
-        throw std::runtime_error(name + " is shorter than its header says");
+        throw ToolError(name + " is shorter than its header says");
     return {file.begin() + ResourceHeaderBytes, file.begin() + ResourceHeaderBytes + header->length};
 }
 
@@ -35,18 +35,18 @@ Palette readPaletteFile(const std::string& path) {
     std::size_t i = 0;
     for (int entry = 0; entry < 256; ++entry) {
         while (i < bytes.size() && (std::isspace(bytes[i]) || bytes[i] == ',')) ++i;
-        if (i >= bytes.size()) throw std::runtime_error(path + " holds fewer than 256 colours");
+        if (i >= bytes.size()) throw ToolError(path + " holds fewer than 256 colours");
         bool negative = bytes[i] == '-';
         if (negative) ++i;
         long value = 0;
         std::size_t start = i;
         while (i < bytes.size() && std::isdigit(bytes[i])) value = value * 10 + (bytes[i++] - '0');
-        if (i == start) throw std::runtime_error(path + ": colour " + std::to_string(entry) + " is not a number");
+        if (i == start) throw ToolError(path + ": colour " + std::to_string(entry) + " is not a number");
         if (negative) continue;  // -1: the entry keeps the adapter's colour; black here
         int r = static_cast<int>(value & 0xFF), g = static_cast<int>((value >> 8) & 0xFF),
             b = static_cast<int>(value >> 16);
         if (r > 63 || g > 63 || b > 63)
-            throw std::runtime_error(path + ": colour " + std::to_string(entry) + " has a component above 63");
+            throw ToolError(path + ": colour " + std::to_string(entry) + " has a component above 63");
         palette[entry] = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
     }
     return palette;

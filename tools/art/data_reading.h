@@ -11,7 +11,7 @@
 
 namespace art {
 
-// All of a file's bytes; throws std::runtime_error("cannot read PATH").
+// All of a file's bytes; throws ToolError("cannot read PATH").
 std::vector<std::uint8_t> readBytes(const std::string& path);
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 

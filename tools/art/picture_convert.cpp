@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <stdexcept>
 
 #include "kit/resource_file.h"
 #include "kit/resources.h"
 #include "platform/pc.h"
 #include "tools/art/data_reading.h"
+#include "tools/tool_error.h"
 
 namespace art {
 
@@ -35,7 +35,7 @@ PictureLayout layoutFor(const std::string& fileName) {
     if (name == "lsbuts.ary") return {PictureLayout::Slots, 3, 460, 1, 38, 12};
     if (endsWith(name, ".gra")) return {PictureLayout::Screen, 1, ScreenBytes, 1, ScreenWidth, ScreenHeight};
     if (endsWith(name, ".ary") || endsWith(name, ".box")) return {};
-    throw std::runtime_error(fileName + " is not a picture file (.ary, .box or .gra)");
+    throw ToolError(fileName + " is not a picture file (.ary, .box or .gra)");
 }
 
 Canvas pictureOfFile(const std::string& fileName, const std::vector<std::uint8_t>& file) {
@@ -44,14 +44,14 @@ Canvas pictureOfFile(const std::string& fileName, const std::vector<std::uint8_t
     switch (layout.kind) {
         case PictureLayout::Screen: {
             if (data.size() < static_cast<std::size_t>(ScreenBytes))
-                throw std::runtime_error(fileName + " holds less than a whole screen");
+                throw ToolError(fileName + " holds less than a whole screen");
             Canvas c(ScreenWidth, ScreenHeight);
             std::copy_n(data.begin(), ScreenBytes, c.pixels.begin());
             return c;
         }
         case PictureLayout::Single: {
             Canvas c = Canvas::fromImageBlock(data);
-            if (c.width == 0) throw std::runtime_error(fileName + " does not hold a whole picture");
+            if (c.width == 0) throw ToolError(fileName + " does not hold a whole picture");
             return c;
         }
         case PictureLayout::Slots: break;
@@ -61,10 +61,10 @@ Canvas pictureOfFile(const std::string& fileName, const std::vector<std::uint8_t
     for (int s = 0; s < layout.slots; ++s) {
         std::size_t start = static_cast<std::size_t>(s) * layout.slotBytes;
         if (data.size() < start + layout.slotBytes)
-            throw std::runtime_error(fileName + " has fewer than " + std::to_string(layout.slots) + " slots");
+            throw ToolError(fileName + " has fewer than " + std::to_string(layout.slots) + " slots");
         Canvas cell = Canvas::fromImageBlock(std::span(data).subspan(start, layout.slotBytes));
         if (cell.width != layout.cellWidth || cell.height != layout.cellHeight)
-            throw std::runtime_error(fileName + ": slot " + std::to_string(s + 1) + " holds " +
+            throw ToolError(fileName + ": slot " + std::to_string(s + 1) + " holds " +
                                      sizeText(cell.width, cell.height) + ", expected " +
                                      sizeText(layout.cellWidth, layout.cellHeight));
         grid.blit(cell, (s % layout.columns) * layout.cellWidth, (s / layout.columns) * layout.cellHeight);
@@ -79,7 +79,7 @@ std::vector<std::uint8_t> fileOfPicture(const std::string& fileName, const Canva
     std::vector<std::uint8_t> old;
     if (like) {
         auto header = parseResourceHeader(*like);
-        if (!header) throw std::runtime_error("the model file is not a resource file");
+        if (!header) throw ToolError("the model file is not a resource file");
         segment = header->segment;
         offset = header->offset;
         old = resourceData(*like, "the model file");
@@ -89,7 +89,7 @@ std::vector<std::uint8_t> fileOfPicture(const std::string& fileName, const Canva
     switch (layout.kind) {
         case PictureLayout::Screen:
             if (picture.width != ScreenWidth || picture.height != ScreenHeight)
-                throw std::runtime_error("a screen picture must be 320x200, not " +
+                throw ToolError("a screen picture must be 320x200, not " +
                                          sizeText(picture.width, picture.height));
             data = picture.pixels;
             break;
@@ -99,7 +99,7 @@ std::vector<std::uint8_t> fileOfPicture(const std::string& fileName, const Canva
         case PictureLayout::Slots: {
             int rows = (layout.slots + layout.columns - 1) / layout.columns;
             if (picture.width != layout.columns * layout.cellWidth || picture.height != rows * layout.cellHeight)
-                throw std::runtime_error(fileName + " needs a " +
+                throw ToolError(fileName + " needs a " +
                                          sizeText(layout.columns * layout.cellWidth, rows * layout.cellHeight) +
                                          " picture, not " + sizeText(picture.width, picture.height));
             for (int s = 0; s < layout.slots; ++s) {
@@ -117,7 +117,7 @@ std::vector<std::uint8_t> fileOfPicture(const std::string& fileName, const Canva
         }
     }
     if (old.size() > data.size()) data.insert(data.end(), old.begin() + static_cast<long>(data.size()), old.end());
-    if (data.size() > 0xFFFF) throw std::runtime_error("the picture is too large for a resource file");
+    if (data.size() > 0xFFFF) throw ToolError("the picture is too large for a resource file");
     return makeResourceFile(data, segment, offset);
 }
 

@@ -24,7 +24,7 @@ struct PictureLayout {
 // whole screen); any other .ary or .box holds one picture.
 PictureLayout layoutFor(const std::string& fileName);
 
-// The file's picture. Throws std::runtime_error with a one-line message when the
+// The file's picture. Throws ToolError with a one-line message when the
 // data do not hold the pictures its layout calls for.
 Canvas pictureOfFile(const std::string& fileName, const std::vector<std::uint8_t>& file);
 

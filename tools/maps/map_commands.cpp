@@ -8,7 +8,6 @@
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 
 #include "kit/resource_file.h"
 #include "kit/resources.h"
@@ -20,41 +19,39 @@
 #include "tools/maps/map_render.h"
 #include "tools/maps/tiled_import.h"
 #include "tools/maps/tiled_map.h"
+#include "tools/tool_error.h"
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A failure that ends the command with its one-line message.
-struct CommandFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-constexpr int MaxScale = 8;
-
-// Runs a command's work; any failure becomes "kvtool NAME: message" on the
-// error stream and exit status 1, through CLI11's silent runtime error.
 void runCommand(const char* name, const std::function<int()>& work) {
     int status = 0;
     try {
         status = work();
+    } catch (const ToolError& e) {
+        std::cerr << "kvtool " << name << ": " << e.what() << "\n";
+        status = 1;
     } catch (const ProgramError& e) {
         std::cerr << "kvtool " << name << ": " << e.what() << "\n";
         status = 1;
-    } catch (const std::exception& e) {
-        std::cerr << "kvtool " << name << ": " << e.what() << "\n";
+    } catch (const std::bad_alloc&) {
+        std::cerr << "kvtool " << name << ": out of memory\n";
         status = 1;
     }
     if (status != 0) throw CLI::RuntimeError(status);
 }
 
+namespace {
+
+constexpr int MaxScale = 8;
+
 std::string inFolder(const std::string& dir, const char* name) { return (fs::path(dir) / name).string(); }
 
 MapImage readMap(const std::string& path) {
     auto bytes = readWholeFile(path);
-    if (!bytes) throw CommandFailure(path + ": File not found");
+    if (!bytes) throw ToolError(path + ": File not found");
     MapImage map;
-    if (!parseMapFile(*bytes, map)) throw CommandFailure(path + ": map file is damaged: " + mapFault(*bytes));
+    std::string fault;
+    if (!parseMapFile(*bytes, map, &fault)) throw ToolError(path + ": map file is damaged: " + fault);
     return map;
 }
 
@@ -77,7 +74,7 @@ IndexedPicture indexed(const MapPicture& picture) {
 // Writes through a function, removing the half-written file when it fails.
 void writeOutput(const std::string& path, const std::function<void()>& write) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) throw CommandFailure(path + ": is a folder");
+    if (fs::is_directory(path, ec)) throw ToolError(path + ": is a folder");
     try {
         write();
     } catch (...) {
@@ -89,10 +86,10 @@ void writeOutput(const std::string& path, const std::function<void()>& write) {
 void writeText(const std::string& path, const std::string& text) {
     writeOutput(path, [&] {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) throw CommandFailure("cannot write " + path);
+        if (!out) throw ToolError("cannot write " + path);
         out << text;
         out.flush();
-        if (!out) throw CommandFailure("cannot write " + path);
+        if (!out) throw ToolError("cannot write " + path);
     });
 }
 
@@ -103,7 +100,7 @@ void writePng(const std::string& path, const MapPicture& picture) {
 void checkPngName(const std::string& path) {
     std::string ext = fs::path(path).extension().string();
     for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".png") throw CommandFailure(path + ": the picture's name must end in .png");
+    if (ext != ".png") throw ToolError(path + ": the picture's name must end in .png");
 }
 
 // Every cell must have a tile, or Tiled could not hold the map.
@@ -111,7 +108,7 @@ void requireTiles(const std::string& path, const MapImage& map) {
     int stray = 0;
     std::string first = firstStrayCell(map, &stray);
     if (stray > 0)
-        throw CommandFailure(path + ": " + first + ", which is no terrain and level: Tiled has no tile for it");
+        throw ToolError(path + ": " + first + ", which is no terrain and level: Tiled has no tile for it");
 }
 
 // The tileset picture: 7 levels across, 5 terrains down, every tile of the
@@ -120,13 +117,13 @@ MapPicture tilesetPicture(TilesetPicture& tileset) {
     auto first = tileBlock(1, 0);
     tileset.tileWidth = blockWidth(first);
     tileset.tileHeight = blockHeight(first);
-    if (tileset.tileWidth == 0 || tileset.tileHeight == 0) throw CommandFailure("kvashape.ary: the first tile is empty");
+    if (tileset.tileWidth == 0 || tileset.tileHeight == 0) throw ToolError("kvashape.ary: the first tile is empty");
     MapPicture picture(tileset.tileWidth * TilesetColumns, tileset.tileHeight * (TilesetTiles / TilesetColumns));
     for (int id = 0; id < TilesetTiles; ++id) {
         int terrain = id / TilesetColumns + 1, level = id % TilesetColumns;
         auto tile = tileBlock(terrain, level);
         if (blockWidth(tile) != tileset.tileWidth || blockHeight(tile) != tileset.tileHeight)
-            throw CommandFailure("kvashape.ary: the tile of terrain " + std::to_string(terrain) + ", level " +
+            throw ToolError("kvashape.ary: the tile of terrain " + std::to_string(terrain) + ", level " +
                                  std::to_string(level) + " is not the size of the others");
         putBlockOn(picture, (id % TilesetColumns) * tileset.tileWidth, (id / TilesetColumns) * tileset.tileHeight, tile);
     }
@@ -192,7 +189,7 @@ void addMinimap(CLI::App& app) {
 
 std::string tiledName(const std::string& path) {
     TiledFormat format;
-    if (!tiledFormatOf(path, format)) throw CommandFailure(path + ": the Tiled map's name must end in .tmx or .tmj");
+    if (!tiledFormatOf(path, format)) throw ToolError(path + ": the Tiled map's name must end in .tmx or .tmj");
     return path;
 }
 
@@ -248,8 +245,8 @@ void addImport(CLI::App& app) {
             MapImage map;
             try {
                 map = importTiledFile(o->input, format).map;
-            } catch (const TiledError& e) {
-                throw CommandFailure(o->input + ": " + e.what());
+            } catch (const ToolError& e) {
+                throw ToolError(o->input + ": " + e.what());
             }
             HexMap cells;
             for (int row = 1; row <= map.height; ++row)

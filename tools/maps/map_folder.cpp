@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <stdexcept>
 #include <system_error>
 
-#include "kit/number_reader.h"
 #include "platform/files.h"
 #include "storage/map_index.h"
 #include "tools/maps/map_render.h"
+#include "tools/tool_error.h"
 
 namespace fs = std::filesystem;
 
@@ -65,6 +64,7 @@ struct FileState {
     std::vector<std::uint8_t> bytes;
     MapImage map;
     bool sound = false;     // the editor's reader takes it
+    std::string fault;      // why it does not, in its words
 };
 
 FileState readState(const MapFolder& folder, const FolderMapFile& file) {
@@ -73,7 +73,7 @@ FileState readState(const MapFolder& folder, const FolderMapFile& file) {
     if (!bytes) return s;
     s.readable = true;
     s.bytes = std::move(*bytes);
-    s.sound = parseMapFile(s.bytes, s.map);
+    s.sound = parseMapFile(s.bytes, s.map, &s.fault);
     return s;
 }
 
@@ -89,39 +89,6 @@ std::string numberColumn(int n) {
 }
 
 }  // namespace
-
-std::string mapFault(const std::vector<std::uint8_t>& text) {
-    MapImage image;
-    if (parseMapFile(text, image)) return "";
-    NumberReader reader{text};
-    std::int32_t header[3];
-    for (int i = 0; i < 3; ++i) {
-        switch (readNumber(reader, header[i])) {
-            case NumberRead::Ok: break;
-            case NumberRead::End:
-                return i == 0 && text.empty() ? "the file is empty" : "the file ends inside its first line";
-            case NumberRead::Bad: return "its first line holds something that is not a number";
-        }
-    }
-    std::int16_t width, height;
-    if (!sizeDimensions(header[2], width, height) || header[0] != width || header[1] != height)
-        return "its first line says " + std::to_string(header[0]) + " x " + std::to_string(header[1]) + ", size code " +
-               std::to_string(header[2]) + ", which is not 16 x 17 (1), 32 x 17 (2), 16 x 34 (3) or 32 x 34 (4)";
-    int cells = width * height;
-    for (int k = 0; k < cells; ++k) {
-        std::int32_t v;
-        std::string where = "cell (" + std::to_string(k % width + 1) + ", " + std::to_string(k / width + 1) + ")";
-        switch (readNumber(reader, v)) {
-            case NumberRead::Ok:
-                if (v < -32768 || v > 32767) return where + " holds " + std::to_string(v) + ", out of range";
-                break;
-            case NumberRead::End:
-                return "the file ends after " + std::to_string(k) + " of its " + std::to_string(cells) + " cells";
-            case NumberRead::Bad: return where + " is not a number";
-        }
-    }
-    return "the editor's reader refuses it";
-}
 
 std::string firstStrayCell(const MapImage& map, int* count) {
     std::string first;
@@ -142,11 +109,11 @@ MapFolder readMapFolder(const std::string& dir) {
     MapFolder folder;
     folder.dir = dir;
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir + ": not a folder");
+    if (!fs::is_directory(dir, ec)) throw ToolError(dir + ": not a folder");
     fs::directory_iterator it(dir, ec);
-    if (ec) throw std::runtime_error(dir + ": cannot be read (" + ec.message() + ")");
+    if (ec) throw ToolError(dir + ": cannot be read (" + ec.message() + ")");
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) throw std::runtime_error(dir + ": cannot be read (" + ec.message() + ")");
+        if (ec) throw ToolError(dir + ": cannot be read (" + ec.message() + ")");
         std::string name = it->path().filename().string();
         std::error_code kind;
         if (it->is_directory(kind)) continue;
@@ -173,7 +140,7 @@ MapFolder readMapFolder(const std::string& dir) {
     }
     if (folder.hasIndex) {
         auto bytes = readWholeFile(join(dir, folder.indexName));
-        if (!bytes) throw std::runtime_error(join(dir, folder.indexName) + ": cannot be read");
+        if (!bytes) throw ToolError(join(dir, folder.indexName) + ": cannot be read");
         folder.indexBytes = static_cast<long long>(bytes->size());
         int count = countMapsForLength(folder.indexBytes);
         for (int n = 1; n <= count; ++n) {
@@ -239,7 +206,7 @@ CheckReport checkFolder(const MapFolder& folder) {
             continue;
         }
         if (!s.sound) {
-            problem(f.name + ": damaged: " + mapFault(s.bytes));
+            problem(f.name + ": damaged: " + s.fault);
             continue;
         }
         int stray = 0;

@@ -9,10 +9,6 @@
 
 #include "storage/map_file.h"
 
-// Why the editor's reader refuses a map file's text, in a few words; empty
-// when it reads it.
-std::string mapFault(const std::vector<std::uint8_t>& text);
-
 // The first cell that holds no terrain and level, as "cell (c, r) holds v",
 // and how many such cells there are; empty when every cell has a tile.
 std::string firstStrayCell(const MapImage& map, int* count = nullptr);
@@ -32,7 +28,7 @@ struct MapFolder {
     std::vector<FolderMapFile> files;  // by number, then name
 };
 
-// Reads the folder. Throws std::runtime_error when it is not a readable folder.
+// Reads the folder. Throws ToolError when it is not a readable folder.
 MapFolder readMapFolder(const std::string& dir);
 
 // One line per index record and per map file without a record.

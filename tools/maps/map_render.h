@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "control/map_model.h"
+#include "editor/hex_geometry.h"
+#include "editor/minimap.h"
 #include "kit/font.h"
 #include "kit/resources.h"
 #include "platform/image_block.h"
 #include "storage/map_file.h"
 
-constexpr int HexPitch = 20;    // across and down, as in the hex view
-constexpr int HexShift = 10;    // even columns sit this much lower
-constexpr int TileRows = 21;    // a tile's height in kvashape.ary
-constexpr int MinimapBlock = 4;
+constexpr int TileRows = 21;  // a tile's height in kvashape.ary
 
 struct MapPicture {
     int width = 0, height = 0;
@@ -39,9 +38,6 @@ inline CellCode cellOf(const MapImage& map, int column, int row) {
     return map.cells[static_cast<std::size_t>(row - 1) * map.width + (column - 1)];
 }
 
-// Top-left corner of the tile of cell (column, row), both counted from 1.
-inline int hexX(int column) { return (column - 1) * HexPitch; }
-inline int hexY(int column, int row) { return (row - 1) * HexPitch + (column % 2 == 0 ? HexShift : 0); }
 
 // Puts an ImageBlock with its top-left corner at (x, y), replacing every pixel
 // under it (colour 0 included); what lies outside the picture is cut away.
@@ -66,7 +62,7 @@ inline MapPicture renderMap(const MapImage& map) {
     for (int column = 1; column <= map.width; ++column)
         for (int row = 1; row <= map.height; ++row) {
             CellCode code = cellOf(map, column, row);
-            int x = hexX(column), y = hexY(column, row);
+            auto [x, y] = hexCorner(column, row);
             auto tile = tileBlock(terrainOf(code), levelOf(code));
             if (tile.empty()) {
                 for (int dy = 0; dy < HexPitch; ++dy)
@@ -103,18 +99,14 @@ inline void drawHexNumbers(MapPicture& picture, const MapImage& map) {
     auto digit = [](int d) { return glyphIndex(static_cast<char>('0' + d)); };
     for (int column = 1; column <= map.width; ++column)
         for (int row = 1; row <= map.height; ++row) {
-            int x = hexX(column) + 5, y = hexY(column, row) + 5;
+            auto [x, y] = hexCorner(column, row);
+            x += 5;
+            y += 5;
             drawGlyphInk(picture, x, y, digit(column / 10 % 10));
             drawGlyphInk(picture, x + 6, y, digit(column % 10));
             drawGlyphInk(picture, x, y + 6, digit(row / 10 % 10));
             drawGlyphInk(picture, x + 6, y + 6, digit(row % 10));
         }
-}
-
-// The minimap's colour of a cell; a cell without a tile has colour 0.
-inline std::uint8_t minimapColour(CellCode code) {
-    if (!isCellCode(code)) return 0;
-    return static_cast<std::uint8_t>(buffers.minimapColours[(terrainOf(code) - 1) * 7 + levelOf(code)] & 0xFF);
 }
 
 // The minimap without its plaque: a 4 x 4 block per hex, even columns half a
@@ -123,9 +115,8 @@ inline MapPicture renderMinimap(const MapImage& map) {
     MapPicture picture(map.width * MinimapBlock, map.height * MinimapBlock + MinimapBlock / 2);
     for (int row = 1; row <= map.height; ++row)
         for (int column = 1; column <= map.width; ++column) {
-            int x = (column - 1) * MinimapBlock;
-            int y = (row - 1) * MinimapBlock + (column % 2 == 0 ? MinimapBlock / 2 : 0);
-            std::uint8_t colour = minimapColour(cellOf(map, column, row));
+            auto [x, y] = minimapCorner(column, row);
+            auto colour = static_cast<std::uint8_t>(minimapColour(cellOf(map, column, row)));
             for (int dy = 0; dy < MinimapBlock; ++dy)
                 for (int dx = 0; dx < MinimapBlock; ++dx) picture.set(x + dx, y + dy, colour);
         }

@@ -34,12 +34,12 @@ struct TiledDocument {
     std::optional<std::string> description;
 };
 
-// The document of a map's text; throws TiledError.
+// The document of a map's text; throws ToolError.
 TiledDocument readTmx(std::string_view text, const TilesetReader& readTileset);
 TiledDocument readTmj(std::string_view text, const TilesetReader& readTileset);
 
 // The tile numbers of a layer of a map of `cells` hexes: exactly that many,
-// or a TiledError saying how many it holds.
+// or a ToolError saying how many it holds.
 std::vector<std::uint32_t> layerGids(const TiledLayer& layer, std::size_t cells);
 
 // The line (from 1) of a byte offset in a text.

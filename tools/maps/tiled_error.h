@@ -1,19 +1,15 @@
-// What the Tiled reader and its callers share: the failure, the way to read
-// an external tileset, and the limits.
+// What the Tiled reader and its callers share: the way to read an external
+// tileset, and the limits. A map that is not one of ours is a ToolError.
 #pragma once
 
 #include <cstddef>
 #include <functional>
-#include <stdexcept>
 #include <string>
 
-// A map file that is not one of ours, in words fit for one line.
-struct TiledError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+#include "tools/tool_error.h"
 
 // The text of an external tileset a map names by its "source" (a .tsx, .tsj
-// or .json file); throws TiledError when there is none to read.
+// or .json file); throws ToolError when there is none to read.
 using TilesetReader = std::function<std::string(const std::string& source)>;
 
 // The map property that carries the description.

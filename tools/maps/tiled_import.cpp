@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/files.h"
+#include "tools/tool_error.h"
 
 namespace fs = std::filesystem;
 
@@ -22,15 +23,15 @@ bool isWithin(const fs::path& inner, const fs::path& folder) {
 std::string readTiledText(const std::string& path) {
     std::error_code ec;
     auto status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) throw TiledError("File not found");
-    if (fs::is_directory(status)) throw TiledError("is a folder, not a file");
-    if (!fs::is_regular_file(status)) throw TiledError("is not a regular file");
+    if (ec || !fs::exists(status)) throw ToolError("File not found");
+    if (fs::is_directory(status)) throw ToolError("is a folder, not a file");
+    if (!fs::is_regular_file(status)) throw ToolError("is not a regular file");
     auto size = fs::file_size(path, ec);
     if (!ec && size > MaxTiledFileBytes)
-        throw TiledError("the file is " + std::to_string(size) + " bytes, larger than any Tiled map of ours (" +
+        throw ToolError("the file is " + std::to_string(size) + " bytes, larger than any Tiled map of ours (" +
                          std::to_string(MaxTiledFileBytes) + ")");
     auto bytes = readWholeFile(path, MaxTiledFileBytes);
-    if (!bytes) throw TiledError("cannot be read");
+    if (!bytes) throw ToolError("cannot be read");
     return std::string(bytes->begin(), bytes->end());
 }
 
@@ -43,12 +44,12 @@ TiledMap importTiledFile(const std::string& path, TiledFormat format) {
         fs::path base = fs::canonical(folder, ec);
         fs::path wanted = fs::weakly_canonical(folder / source, ec);
         if (fs::path(source).is_absolute() || ec || !isWithin(wanted, base))
-            throw TiledError("tileset \"" + source +
+            throw ToolError("tileset \"" + source +
                              "\" lies outside the map's folder: kvtool reads tilesets only beside the map or below it");
         try {
             return readTiledText(wanted.string());
-        } catch (const TiledError& e) {
-            throw TiledError("tileset \"" + source + "\": " + e.what());
+        } catch (const ToolError& e) {
+            throw ToolError("tileset \"" + source + "\": " + e.what());
         }
     };
     return readTiledMap(text, format, readTileset);

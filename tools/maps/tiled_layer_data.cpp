@@ -11,7 +11,7 @@ namespace {
 std::string tileCount(std::size_t n) { return std::to_string(n) + (n == 1 ? " tile" : " tiles"); }
 
 [[noreturn]] void wrongCount(const TiledLayer& layer, const std::string& held, std::size_t cells) {
-    throw TiledError("layer \"" + layer.name + "\" holds " + held + ", not " + std::to_string(cells));
+    throw ToolError("layer \"" + layer.name + "\" holds " + held + ", not " + std::to_string(cells));
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -29,7 +29,7 @@ std::vector<std::uint32_t> csvGids(const TiledLayer& layer, std::size_t cells) {
         std::size_t start = i;
         while (i < text.size() && text[i] >= '0' && text[i] <= '9' && i - start < 11) v = v * 10 + (text[i++] - '0');
         if (i == start || v > 0xFFFFFFFFu || (i < text.size() && text[i] != ',' && !isBlank(text[i])))
-            throw TiledError("layer data holds something that is not a tile number");
+            throw ToolError("layer data holds something that is not a tile number");
         if (++count <= cells) gids.push_back(static_cast<std::uint32_t>(v));
     }
     if (count != cells) wrongCount(layer, tileCount(count), cells);
@@ -54,9 +54,9 @@ std::vector<std::uint8_t> base64Bytes(const std::string& text) {
             padding = true;
             continue;
         } else {
-            throw TiledError("layer data is not Base64");
+            throw ToolError("layer data is not Base64");
         }
-        if (padding) throw TiledError("layer data is not Base64");
+        if (padding) throw ToolError("layer data is not Base64");
         acc = (acc << 6) | static_cast<std::uint32_t>(v);
         bits += 6;
         if (bits >= 8) {
@@ -72,7 +72,7 @@ std::vector<std::uint8_t> base64Bytes(const std::string& text) {
 bool inflateInto(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, std::size_t limit, bool gzip,
                  const std::string& compression) {
     z_stream z{};
-    if (inflateInit2(&z, gzip ? 15 + 16 : 15) != Z_OK) throw TiledError("cannot inflate layer data");
+    if (inflateInit2(&z, gzip ? 15 + 16 : 15) != Z_OK) throw ToolError("cannot inflate layer data");
     out.assign(limit, 0);
     z.next_in = const_cast<Bytef*>(in.data());
     z.avail_in = static_cast<uInt>(in.size());
@@ -86,7 +86,7 @@ bool inflateInto(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>&
         return true;
     }
     if (z.avail_out == 0 && (status == Z_BUF_ERROR || status == Z_OK)) return false;
-    throw TiledError("layer data is not sound " + compression + " data");
+    throw ToolError("layer data is not sound " + compression + " data");
 }
 
 bool zstdInto(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, std::size_t limit) {
@@ -94,7 +94,7 @@ bool zstdInto(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& ou
     std::size_t n = ZSTD_decompress(out.data(), out.size(), in.data(), in.size());
     if (ZSTD_isError(n)) {
         if (ZSTD_getErrorCode(n) == ZSTD_error_dstSize_tooSmall) return false;
-        throw TiledError("layer data is not sound zstd data");
+        throw ToolError("layer data is not sound zstd data");
     }
     out.resize(n);
     return true;
@@ -111,12 +111,12 @@ std::vector<std::uint32_t> binaryGids(const TiledLayer& layer, std::size_t cells
         else if (layer.compression == "zstd")
             whole = zstdInto(bytes, raw, limit);
         else
-            throw TiledError("layer data is compressed with \"" + layer.compression +
+            throw ToolError("layer data is compressed with \"" + layer.compression +
                              "\"; Tiled writes zlib, gzip or zstd");
         if (!whole) wrongCount(layer, "more than " + tileCount(cells), cells);
         bytes = std::move(raw);
     }
-    if (bytes.size() % 4 != 0) throw TiledError("layer data does not decode to whole tile numbers");
+    if (bytes.size() % 4 != 0) throw ToolError("layer data does not decode to whole tile numbers");
     if (bytes.size() / 4 != cells) wrongCount(layer, tileCount(bytes.size() / 4), cells);
     std::vector<std::uint32_t> gids(cells);
     for (std::size_t k = 0; k < cells; ++k)
@@ -134,11 +134,11 @@ std::vector<std::uint32_t> layerGids(const TiledLayer& layer, std::size_t cells)
         return layer.gids;
     }
     if (layer.encoding == "csv") {
-        if (!layer.compression.empty()) throw TiledError("layer data in CSV cannot be compressed");
+        if (!layer.compression.empty()) throw ToolError("layer data in CSV cannot be compressed");
         return csvGids(layer, cells);
     }
     if (layer.encoding == "base64") return binaryGids(layer, cells);
-    throw TiledError("layer data in the unknown format \"" + layer.encoding + "\"");
+    throw ToolError("layer data in the unknown format \"" + layer.encoding + "\"");
 }
 
 int lineAt(std::string_view text, std::size_t offset) {

@@ -119,9 +119,9 @@ std::string writeTmj(const MapImage& map, const TilesetPicture& tileset, const s
 }
 
 MapImage toMap(const TiledDocument& doc) {
-    if (doc.infinite) throw TiledError("an infinite map: kvtool reads maps of a fixed size");
+    if (doc.infinite) throw ToolError("an infinite map: kvtool reads maps of a fixed size");
     if (doc.orientation != "hexagonal" || doc.staggerAxis != "x" || doc.staggerIndex != "odd")
-        throw TiledError("not laid out as our maps are: they are hexagonal, staggered on the x axis, odd index (this is " +
+        throw ToolError("not laid out as our maps are: they are hexagonal, staggered on the x axis, odd index (this is " +
                          (doc.orientation.empty() ? std::string("without orientation") : doc.orientation) +
                          (doc.staggerAxis.empty() ? "" : ", axis " + doc.staggerAxis) +
                          (doc.staggerIndex.empty() ? "" : ", " + doc.staggerIndex + " index") + ")");
@@ -136,33 +136,33 @@ MapImage toMap(const TiledDocument& doc) {
         }
     }
     if (map.sizeCode == 0)
-        throw TiledError("the map is " + std::to_string(doc.width) + " x " + std::to_string(doc.height) +
+        throw ToolError("the map is " + std::to_string(doc.width) + " x " + std::to_string(doc.height) +
                          " hexes; ours are 16 x 17, 32 x 17, 16 x 34 or 32 x 34");
     if (doc.layers.size() != 1)
-        throw TiledError("the map has " + std::to_string(doc.layers.size()) + " tile layers; ours have exactly one");
+        throw ToolError("the map has " + std::to_string(doc.layers.size()) + " tile layers; ours have exactly one");
     const TiledLayer& layer = doc.layers.front();
     if ((layer.width >= 0 && layer.width != map.width) || (layer.height >= 0 && layer.height != map.height))
-        throw TiledError("layer \"" + layer.name + "\" is not the size of the map");
+        throw ToolError("layer \"" + layer.name + "\" is not the size of the map");
     std::size_t cells = static_cast<std::size_t>(map.width) * map.height;
     std::vector<std::uint32_t> gids = layerGids(layer, cells);
     map.cells.resize(cells);
     for (std::size_t k = 0; k < cells; ++k) {
         int column = static_cast<int>(k % map.width) + 1, row = static_cast<int>(k / map.width) + 1;
         std::uint32_t gid = gids[k];
-        if (gid & FlipFlags) throw TiledError(cellName(column, row) + " holds a flipped or rotated tile");
-        if (gid == 0) throw TiledError(cellName(column, row) + " is empty");
+        if (gid & FlipFlags) throw ToolError(cellName(column, row) + " holds a flipped or rotated tile");
+        if (gid == 0) throw ToolError(cellName(column, row) + " is empty");
         const TiledTileset* owner = nullptr;
         for (const auto& t : doc.tilesets)
             if (t.firstGid <= gid && (!owner || t.firstGid > owner->firstGid)) owner = &t;
-        if (!owner) throw TiledError(cellName(column, row) + " holds tile " + std::to_string(gid) + " of no tileset");
+        if (!owner) throw ToolError(cellName(column, row) + " holds tile " + std::to_string(gid) + " of no tileset");
         if (owner->name != TilesetName) {
             std::string which = owner->name.empty() ? owner->source : owner->name;
-            throw TiledError(cellName(column, row) + " holds a tile of tileset \"" + which + "\", not of \"" +
+            throw ToolError(cellName(column, row) + " holds a tile of tileset \"" + which + "\", not of \"" +
                              TilesetName + "\"");
         }
         CellCode code = cellCodeOfTile(static_cast<long long>(gid) - owner->firstGid);
         if (code == 0)
-            throw TiledError(cellName(column, row) + " holds tile " + std::to_string(gid - owner->firstGid) +
+            throw ToolError(cellName(column, row) + " holds tile " + std::to_string(gid - owner->firstGid) +
                              ", which is not one of the " + std::to_string(TilesetTiles) + " terrain tiles");
         map.cells[k] = code;
     }

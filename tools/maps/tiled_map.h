@@ -40,7 +40,7 @@ struct TiledMap {
 
 // Reads a map that kvtool wrote or that Tiled saved from it, in any layer
 // format Tiled writes (CSV, XML, Base64 plain or compressed with zlib, gzip
-// or zstd). Throws TiledError when the text cannot be read or does not hold
+// or zstd). Throws ToolError when the text cannot be read or does not hold
 // one of our four sizes of map made of our tiles.
 TiledMap readTiledMap(std::string_view text, TiledFormat format, const TilesetReader& readTileset);
 

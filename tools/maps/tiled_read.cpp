@@ -20,7 +20,7 @@ constexpr std::size_t MaxNodes = 200000;
 
 void requireSize(std::string_view text) {
     if (text.size() > MaxTiledFileBytes)
-        throw TiledError("the file is " + std::to_string(text.size()) + " bytes, larger than any Tiled map of ours (" +
+        throw ToolError("the file is " + std::to_string(text.size()) + " bytes, larger than any Tiled map of ours (" +
                          std::to_string(MaxTiledFileBytes) + ")");
 }
 
@@ -41,9 +41,9 @@ std::string lineText(int line) { return " (line " + std::to_string(line) + ")"; 
 // `shown` is the value as the file writes it, or empty when it is missing.
 long long checkedFirstGid(long long value, const std::string& shown, const std::string& tileset, int line) {
     std::string which = "tileset \"" + tileset + "\"";
-    if (shown.empty()) throw TiledError(which + " has no firstgid" + lineText(line));
+    if (shown.empty()) throw ToolError(which + " has no firstgid" + lineText(line));
     if (value < 1 || value > 0xFFFFFFFLL)
-        throw TiledError(which + " firstgid " + shown + " is not a tile number from 1" + lineText(line));
+        throw ToolError(which + " firstgid " + shown + " is not a tile number from 1" + lineText(line));
     return value;
 }
 
@@ -83,9 +83,9 @@ std::string xmlFault(std::string_view text, const pugi::xml_document& partial, c
 pugi::xml_node parseXml(std::string_view text, pugi::xml_document& doc) {
     requireSize(text);
     if (std::count(text.begin(), text.end(), '<') > static_cast<std::ptrdiff_t>(MaxNodes))
-        throw TiledError("not readable XML: more elements than any Tiled map of ours holds");
+        throw ToolError("not readable XML: more elements than any Tiled map of ours holds");
     pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!r) throw TiledError("not readable XML: " + xmlFault(text, doc, r));
+    if (!r) throw ToolError("not readable XML: " + xmlFault(text, doc, r));
     return doc.document_element();
 }
 
@@ -97,12 +97,12 @@ long long numberAttribute(const pugi::xml_node& e, const char* key) {
     pugi::xml_attribute a = e.attribute(key);
     if (!a) return -1;
     long long n = wholeNumber(a.value());
-    if (n < 0) throw TiledError(std::string(e.name()) + " " + key + " \"" + a.value() + "\" is not a whole number");
+    if (n < 0) throw ToolError(std::string(e.name()) + " " + key + " \"" + a.value() + "\" is not a whole number");
     return n;
 }
 
 void tmxLayers(const pugi::xml_node& parent, TiledDocument& doc, int depth) {
-    if (depth > MaxDepth) throw TiledError("groups nested too deeply");
+    if (depth > MaxDepth) throw ToolError("groups nested too deeply");
     for (pugi::xml_node e : parent.children()) {
         std::string name = e.name();
         if (name == "group") {
@@ -113,15 +113,15 @@ void tmxLayers(const pugi::xml_node& parent, TiledDocument& doc, int depth) {
             layer.width = numberAttribute(e, "width");
             layer.height = numberAttribute(e, "height");
             pugi::xml_node data = e.child("data");
-            if (!data) throw TiledError("layer \"" + layer.name + "\" has no data");
-            if (data.child("chunk")) throw TiledError("an infinite map: kvtool reads maps of a fixed size");
+            if (!data) throw ToolError("layer \"" + layer.name + "\" has no data");
+            if (data.child("chunk")) throw ToolError("an infinite map: kvtool reads maps of a fixed size");
             layer.encoding = data.attribute("encoding").value();
             layer.compression = data.attribute("compression").value();
             if (layer.encoding.empty()) {
                 layer.numbers = true;
                 for (pugi::xml_node tile : data.children("tile")) {
                     long long gid = numberAttribute(tile, "gid");
-                    if (gid > 0xFFFFFFFFLL) throw TiledError("layer data holds something that is not a tile number");
+                    if (gid > 0xFFFFFFFFLL) throw ToolError("layer data holds something that is not a tile number");
                     layer.gids.push_back(static_cast<std::uint32_t>(std::max(gid, 0LL)));
                 }
             } else {
@@ -178,8 +178,8 @@ nlohmann::json parseJson(std::string_view text) {
     std::size_t nodes = 0;
     std::vector<int> starts;
     auto callback = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        if (depth > MaxDepth) throw TiledError("not readable JSON: values nested too deeply" + lineText(line));
-        if (++nodes > MaxNodes) throw TiledError("not readable JSON: more values than any Tiled map of ours holds");
+        if (depth > MaxDepth) throw ToolError("not readable JSON: values nested too deeply" + lineText(line));
+        if (++nodes > MaxNodes) throw ToolError("not readable JSON: more values than any Tiled map of ours holds");
         if (event == nlohmann::json::parse_event_t::object_start) starts.push_back(line);
         if (event == nlohmann::json::parse_event_t::object_end && !starts.empty()) {
             parsed[LineKey] = starts.back();
@@ -194,7 +194,7 @@ nlohmann::json parseJson(std::string_view text) {
         std::string what = e.what();
         auto colon = what.find(": ", what.find("column"));
         what = colon == std::string::npos ? what : what.substr(colon + 2);
-        throw TiledError("not readable JSON: " + what + lineText(lineAt(text, e.byte > 0 ? e.byte - 1 : 0)));
+        throw ToolError("not readable JSON: " + what + lineText(lineAt(text, e.byte > 0 ? e.byte - 1 : 0)));
     }
 }
 
@@ -206,7 +206,7 @@ int jsonLine(const nlohmann::json& object) {
 std::string stringMember(const nlohmann::json& v, const char* key) {
     auto it = v.find(key);
     if (it == v.end()) return {};
-    if (!it->is_string()) throw TiledError("\"" + std::string(key) + "\" is not a string" + lineText(jsonLine(v)));
+    if (!it->is_string()) throw ToolError("\"" + std::string(key) + "\" is not a string" + lineText(jsonLine(v)));
     return it->get<std::string>();
 }
 
@@ -232,7 +232,7 @@ long long numberMember(const nlohmann::json& v, const char* key) {
     if (it == v.end()) return -1;
     long long n;
     if (!wholeJsonNumber(*it, n))
-        throw TiledError("\"" + std::string(key) + "\" is not a whole number" + lineText(jsonLine(v)));
+        throw ToolError("\"" + std::string(key) + "\" is not a whole number" + lineText(jsonLine(v)));
     return n;
 }
 
@@ -240,14 +240,14 @@ const nlohmann::json& arrayMember(const nlohmann::json& v, const char* key) {
     static const nlohmann::json none = nlohmann::json::array();
     auto it = v.find(key);
     if (it == v.end()) return none;
-    if (!it->is_array()) throw TiledError("\"" + std::string(key) + "\" is not a list" + lineText(jsonLine(v)));
+    if (!it->is_array()) throw ToolError("\"" + std::string(key) + "\" is not a list" + lineText(jsonLine(v)));
     return *it;
 }
 
 void tmjLayers(const nlohmann::json& parent, TiledDocument& doc, int depth) {
-    if (depth > MaxDepth) throw TiledError("groups nested too deeply");
+    if (depth > MaxDepth) throw ToolError("groups nested too deeply");
     for (const auto& e : arrayMember(parent, "layers")) {
-        if (!e.is_object()) throw TiledError("a layer is not an object");
+        if (!e.is_object()) throw ToolError("a layer is not an object");
         std::string type = stringMember(e, "type");
         if (type == "group") {
             tmjLayers(e, doc, depth + 1);
@@ -258,16 +258,16 @@ void tmjLayers(const nlohmann::json& parent, TiledDocument& doc, int depth) {
         layer.name = stringMember(e, "name");
         layer.width = numberMember(e, "width");
         layer.height = numberMember(e, "height");
-        if (e.contains("chunks")) throw TiledError("an infinite map: kvtool reads maps of a fixed size");
+        if (e.contains("chunks")) throw ToolError("an infinite map: kvtool reads maps of a fixed size");
         auto data = e.find("data");
-        if (data == e.end()) throw TiledError("layer \"" + layer.name + "\" has no data");
+        if (data == e.end()) throw ToolError("layer \"" + layer.name + "\" has no data");
         layer.compression = stringMember(e, "compression");
         if (data->is_array()) {
             layer.numbers = true;
-            if (!layer.compression.empty()) throw TiledError("layer data in a list cannot be compressed");
+            if (!layer.compression.empty()) throw ToolError("layer data in a list cannot be compressed");
             for (const auto& item : *data) {
                 long long gid;
-                if (!wholeJsonNumber(item, gid)) throw TiledError("layer data holds something that is not a tile number");
+                if (!wholeJsonNumber(item, gid)) throw ToolError("layer data holds something that is not a tile number");
                 layer.gids.push_back(static_cast<std::uint32_t>(gid));
             }
         } else if (data->is_string()) {
@@ -275,7 +275,7 @@ void tmjLayers(const nlohmann::json& parent, TiledDocument& doc, int depth) {
             if (layer.encoding.empty()) layer.encoding = "base64";
             layer.text = data->get<std::string>();
         } else {
-            throw TiledError("layer \"" + layer.name + "\" data is neither a list nor a string");
+            throw ToolError("layer \"" + layer.name + "\" data is neither a list nor a string");
         }
         doc.layers.push_back(std::move(layer));
     }
@@ -292,21 +292,21 @@ std::optional<std::string> tmjDescription(const nlohmann::json& root) {
 std::string tilesetNameOf(const std::string& source, const TilesetReader& readTileset) {
     std::string ext = lowerExtension(source);
     if (ext != ".tsx" && ext != ".tsj" && ext != ".json")
-        throw TiledError("tileset \"" + source + "\" is not a .tsx, .tsj or .json file");
+        throw ToolError("tileset \"" + source + "\" is not a .tsx, .tsj or .json file");
     std::string text = readTileset(source);
     try {
         if (ext == ".tsx") {
             pugi::xml_document doc;
             pugi::xml_node root = parseXml(text, doc);
             if (std::string_view(root.name()) != "tileset")
-                throw TiledError("not a Tiled tileset: its root element is <" + std::string(root.name()) + ">");
+                throw ToolError("not a Tiled tileset: its root element is <" + std::string(root.name()) + ">");
             return root.attribute("name").value();
         }
         nlohmann::json root = parseJson(text);
-        if (!root.is_object()) throw TiledError("not a Tiled tileset: the text is not a JSON object");
+        if (!root.is_object()) throw ToolError("not a Tiled tileset: the text is not a JSON object");
         return stringMember(root, "name");
-    } catch (const TiledError& e) {
-        throw TiledError("tileset \"" + source + "\": " + e.what());
+    } catch (const ToolError& e) {
+        throw ToolError("tileset \"" + source + "\": " + e.what());
     }
 }
 
@@ -316,7 +316,7 @@ TiledDocument readTmx(std::string_view text, const TilesetReader& readTileset) {
     pugi::xml_document xml;
     pugi::xml_node root = parseXml(text, xml);
     if (std::string_view(root.name()) != "map")
-        throw TiledError("not a Tiled map: its root element is <" + std::string(root.name()) + ">");
+        throw ToolError("not a Tiled map: its root element is <" + std::string(root.name()) + ">");
     TiledDocument doc;
     doc.width = numberAttribute(root, "width");
     doc.height = numberAttribute(root, "height");
@@ -341,9 +341,9 @@ TiledDocument readTmx(std::string_view text, const TilesetReader& readTileset) {
 
 TiledDocument readTmj(std::string_view text, const TilesetReader& readTileset) {
     nlohmann::json root = parseJson(text);
-    if (!root.is_object()) throw TiledError("not a Tiled map: the text is not a JSON object");
+    if (!root.is_object()) throw ToolError("not a Tiled map: the text is not a JSON object");
     std::string type = stringMember(root, "type");
-    if (!type.empty() && type != "map") throw TiledError("not a Tiled map: its type is \"" + type + "\"");
+    if (!type.empty() && type != "map") throw ToolError("not a Tiled map: its type is \"" + type + "\"");
     TiledDocument doc;
     doc.width = numberMember(root, "width");
     doc.height = numberMember(root, "height");
@@ -352,7 +352,7 @@ TiledDocument readTmj(std::string_view text, const TilesetReader& readTileset) {
     doc.staggerIndex = stringMember(root, "staggerindex");
     if (auto inf = root.find("infinite"); inf != root.end()) doc.infinite = inf->is_boolean() && inf->get<bool>();
     for (const auto& e : arrayMember(root, "tilesets")) {
-        if (!e.is_object()) throw TiledError("a tileset is not an object");
+        if (!e.is_object()) throw ToolError("a tileset is not an object");
         TiledTileset t;
         t.name = stringMember(e, "name");
         t.source = stringMember(e, "source");
