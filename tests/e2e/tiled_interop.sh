@@ -196,4 +196,20 @@ done
 grep -q '<tile gid=' tiled-saved-xml.tmx || fail "Tiled did not keep the XML layer format"
 grep -q 'source="sets/kvashape.tsx"' tiled-saved-external.tmx || fail "Tiled did not keep the external tileset"
 
+# The description travels as a map property: from manames.dat through export,
+# Tiled's own saving and import --into a maps folder, back into its record.
+mkdir -p named into
+write_map named/map3.dat 16 17 1
+printf '%-24s%-24s%-24s' "" "" "CROSSING AT DAWN" > named/manames.dat
+"$kvtool" export named/map3.dat -o named.tmx --data "$data" || fail "kvtool export named/map3.dat"
+for format in tmx json; do
+  tiled --export-map "$format" named.tmx "tiled-named.$format" 2>tiled.err || fail "tiled --export-map named.tmx: $(cat tiled.err)"
+  [ "$format" = json ] && mv tiled-named.json tiled-named.tmj && format=tmj
+  rm -rf into && mkdir into
+  "$kvtool" import "tiled-named.$format" --into into >/dev/null || fail "kvtool import tiled-named.$format --into"
+  [ "$(head -c 24 into/manames.dat)" = "CROSSING AT DAWN        " ] || fail "tiled-named.$format lost its description"
+  cmp -s named/map3.dat into/map1.dat || fail "tiled-named.$format does not import back to the same map"
+  echo "ok: the description survives export, Tiled ($format) and import --into"
+done
+
 echo "tiled interop: all passed"

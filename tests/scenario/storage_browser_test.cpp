@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -375,6 +376,25 @@ TEST(MapBrowser, SaveAsNewDoesNothingWhenLoading) {
     EXPECT_FALSE(run.s.exists("map3.dat"));
     EXPECT_EQ(run.s.read("manames.dat"), numberedRecords(2));
     EXPECT_EQ(listRows(run.s.shot("still.png")), expectedRows(2, 1)) << "the browser is still open";
+}
+
+TEST(MapBrowser, AMapImportedIntoTheFolderIsListedAndLoads) {
+    // kvtool export of a painted map with its description, then kvtool import
+    // --into the editor's folder: the browser lists it as map 2 and loads it.
+    const std::string painted = mapText(16, 17, 1, {{{1, 1}, 32}, {{4, 3}, 45}});
+    EditorRun run({{"manames.dat", records({"FIRST"})}, {"map1.dat", mapText(16, 17, 1)}});
+    fs::create_directories(run.s.path("out"));
+    run.s.write("out/map7.dat", painted);
+    run.s.write("out/manames.dat", records({"", "", "", "", "", "", "Ford at dawn"}));
+    std::string tool = "cd '" + run.s.dir.string() + "' && '" KV_TOOL "' ";
+    ASSERT_EQ(std::system((tool + "export out/map7.dat -o out/ford.tmj --data . >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system((tool + "import out/ford.tmj --into . >/dev/null").c_str()), 0);
+    EXPECT_EQ(run.s.read("map2.dat"), painted);
+    EXPECT_EQ(run.s.read("manames.dat"), records({"FIRST", "FORD AT DAWN"}));
+    run.go(options() + option(4) + "shot list.png\n" + listRow(2) + disk(3) + "shot loaded.png\n");
+    auto rows = listRows(run.s.shot("list.png"));
+    EXPECT_EQ(rows[1], "FORD AT DAWN ");
+    EXPECT_EQ(statusLine(run.s.shot("loaded.png")), fitDescription("FORD AT DAWN"));
 }
 
 TEST(MapBrowser, DescriptionsAreListedInCapitalsAndZerosAsBlanks) {

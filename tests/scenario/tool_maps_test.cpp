@@ -420,6 +420,85 @@ TEST(ToolTiled, ExternalTilesetsAreReadOnlyFromTheMapsFolder) {
     }
 }
 
+// ---- names and the maps folder ----
+
+TEST(ToolNames, ExportCarriesTheDescriptionAndImportIntoAFolderAddsItsRecord) {
+    ToolFolder f;
+    f.write("manames.dat", fitDescription("") + fitDescription("OLD FORD"));
+    f.write("map2.dat", mapText(AllSizes[2]));
+    fs::create_directories(f.work / "maps");
+    f.write("maps/manames.dat", fitDescription("FIRST"));
+    f.write("maps/map1.dat", mapText(AllSizes[0]));
+    for (const char* ext : {".tmx", ".tmj"}) {
+        SCOPED_TRACE(ext);
+        ASSERT_EQ(f.run(std::string("export map2.dat -o ford") + ext).status, 0);
+        EXPECT_NE(f.read(std::string("ford") + ext).find("OLD FORD"), std::string::npos);
+    }
+    ToolRun r = f.run("import ford.tmx --into maps");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "map 2: map2.dat \"OLD FORD\"\n");
+    EXPECT_EQ(f.read("maps/map2.dat"), mapText(AllSizes[2]));
+    EXPECT_EQ(f.read("maps/manames.dat"), fitDescription("FIRST") + fitDescription("OLD FORD"));
+
+    // A number of its own: blanks fill the records between; an existing map
+    // is replaced only with --force.
+    ASSERT_EQ(f.run("import ford.tmj --into maps --number 5").status, 0);
+    EXPECT_EQ(f.read("maps/manames.dat"), fitDescription("FIRST") + fitDescription("OLD FORD") + fitDescription("") + fitDescription("") + fitDescription("OLD FORD"));
+    f.write("other.tmx", tiledTmx(sizeAttributes(AllSizes[0]), "<data encoding=\"csv\">" +
+                                                                  gidsCsv(gidsOf(AllSizes[0]), 16) + "</data>"));
+    ToolRun refused = f.run("import other.tmx --into maps --number 1");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("map 1 (map1.dat) exists; give --force to replace it"), std::string::npos) << refused.err;
+    EXPECT_EQ(f.read("maps/map1.dat"), mapText(AllSizes[0]));
+    ASSERT_EQ(f.run("import other.tmx --into maps --number 1 --force").status, 0);
+    EXPECT_EQ(f.read("maps/manames.dat").substr(0, 24), fitDescription(""));
+
+    // rename: the editor's capitals; words it cannot show are refused.
+    ASSERT_EQ(f.run("rename maps 1 \"River, at dawn!\"").status, 0);
+    EXPECT_EQ(f.read("maps/manames.dat").substr(0, 24), fitDescription("RIVER, AT DAWN!"));
+    struct Refusal {
+        std::string args, message;
+    };
+    const Refusal refusals[] = {
+        {"rename maps 9 HILLS", "kvtool rename: maps: there is no map 9 (the index has 5 records)"},
+        {"rename maps 1 \"a description of thirty chars\"", "is 29 characters long; the editor keeps 24"},
+        {"rename maps 1 \"50% done\"", "holds '%', which the editor cannot show"},
+        {"import ford.tmx -o x.dat --into maps", "excludes"},
+        {"import ford.tmx --number 3", "requires --into"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.args);
+        ToolRun bad = f.run(c.args);
+        EXPECT_NE(bad.status, 0);
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << bad.err;
+    }
+    EXPECT_EQ(f.read("maps/manames.dat").substr(0, 24), fitDescription("RIVER, AT DAWN!"));
+}
+
+TEST(ToolNames, DataFilesAreFoundBesideTheMapOrNamed) {
+    ToolFolder f;
+    fs::create_directories(f.work / "elsewhere");
+    f.write("elsewhere/map1.dat", mapText(AllSizes[0]));
+    // the map's own folder holds no data files, and kvtool is not installed
+    ToolRun r = f.run("render elsewhere/map1.dat -o out.png");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("elsewhere/kvmashp1.dat is missing and no installed data was found; give --data FOLDER"),
+              std::string::npos)
+        << r.err;
+    for (const char* name : {"kvmashp1.dat", "kvashape.ary", "mmclrs.clr"})
+        fs::copy_file(f.work / name, f.work / "elsewhere" / name);
+    EXPECT_EQ(f.run("render elsewhere/map1.dat -o out.png").status, 0);
+    EXPECT_EQ(f.run("minimap elsewhere/map1.dat -o mini.png").status, 0);
+    EXPECT_EQ(f.run("export elsewhere/map1.dat -o out.tmx").status, 0);
+    EXPECT_EQ(f.run("render elsewhere/map1.dat -o numbered.png --numbers").status, 1) << "gchars.ary is not there";
+
+    ToolFolder empty;
+    fs::create_directories(empty.work / "none");
+    ToolRun list = empty.run("list none");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "no maps in none\n");
+}
+
 // ---- bad input: one line, status 1, nothing written ----
 
 CellCode strayCode(int column, int row) { return column == 5 && row == 1 ? 57 : patternCode(column, row); }

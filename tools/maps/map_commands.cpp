@@ -15,6 +15,7 @@
 #include "platform/pc.h"
 #include "platform/png_file.h"
 #include "platform/program_error.h"
+#include "tools/maps/folder_writes.h"
 #include "tools/maps/map_folder.h"
 #include "tools/maps/map_render.h"
 #include "tools/maps/tiled_import.h"
@@ -130,14 +131,40 @@ MapPicture tilesetPicture(TilesetPicture& tileset) {
     return picture;
 }
 
+// The folder of the data files a command reads: --data when given, else the
+// map's own folder when it holds them, else the installed data.
+std::string dataFolderFor(const std::string& given, const std::string& mapPath,
+                          std::initializer_list<const char*> needed) {
+    if (!given.empty()) return given;
+    auto holdsAll = [&](const fs::path& dir) {
+        std::error_code ec;
+        for (const char* name : needed)
+            if (!fs::is_regular_file(dir / name, ec)) return false;
+        return true;
+    };
+    fs::path own = fs::path(mapPath).parent_path();
+    if (own.empty()) own = ".";
+    if (holdsAll(own)) return own.string();
+    std::error_code ec;
+    fs::path installed = fs::weakly_canonical("/proc/self/exe", ec).parent_path().parent_path() / "share" / "kelvane";
+    if (!ec && holdsAll(installed)) return installed.string();
+    std::string missing;
+    for (const char* name : needed)
+        if (missing.empty() && !fs::is_regular_file(own / name, ec)) missing = name;
+    throw ToolError("no data files: " + (own / missing).string() +
+                    " is missing and no installed data was found; give --data FOLDER");
+}
+
 void addDataOption(CLI::App* cmd, std::string& data) {
-    cmd->add_option("--data", data, "Folder of the editor's data files (default: the current folder)")
+    cmd->add_option("--data", data,
+                    "Folder of the editor's data files (default: the map's folder when it holds them, else the "
+                    "installed data)")
         ->check(CLI::ExistingDirectory);
 }
 
 void addRender(CLI::App& app) {
     struct Options {
-        std::string map, output, data = ".";
+        std::string map, output, data;
         int scale = 1;
         bool numbers = false;
     };
@@ -154,9 +181,11 @@ void addRender(CLI::App& app) {
         runCommand("render", [o] {
             checkPngName(o->output);
             MapImage map = readMap(o->map);
-            loadPaletteFrom(o->data);
-            loadResource(inFolder(o->data, "kvashape.ary"), buffers.tileTable);
-            if (o->numbers) loadResource(inFolder(o->data, "gchars.ary"), buffers.glyphTable);
+            std::string data = o->numbers ? dataFolderFor(o->data, o->map, {"kvmashp1.dat", "kvashape.ary", "gchars.ary"})
+                                          : dataFolderFor(o->data, o->map, {"kvmashp1.dat", "kvashape.ary"});
+            loadPaletteFrom(data);
+            loadResource(inFolder(data, "kvashape.ary"), buffers.tileTable);
+            if (o->numbers) loadResource(inFolder(data, "gchars.ary"), buffers.glyphTable);
             MapPicture picture = renderMap(map);
             if (o->numbers) drawHexNumbers(picture, map);
             writePng(o->output, enlarge(picture, o->scale));
@@ -167,7 +196,7 @@ void addRender(CLI::App& app) {
 
 void addMinimap(CLI::App& app) {
     struct Options {
-        std::string map, output, data = ".";
+        std::string map, output, data;
     };
     auto o = std::make_shared<Options>();
     auto* cmd = app.add_subcommand("minimap", "Draw a map file as the minimap does, a 4 x 4 block per hex with "
@@ -179,8 +208,9 @@ void addMinimap(CLI::App& app) {
         runCommand("minimap", [o] {
             checkPngName(o->output);
             MapImage map = readMap(o->map);
-            loadPaletteFrom(o->data);
-            loadResource(inFolder(o->data, "mmclrs.clr"), buffers.minimapColours);
+            std::string data = dataFolderFor(o->data, o->map, {"kvmashp1.dat", "mmclrs.clr"});
+            loadPaletteFrom(data);
+            loadResource(inFolder(data, "mmclrs.clr"), buffers.minimapColours);
             writePng(o->output, renderMinimap(map));
             return 0;
         });
@@ -193,13 +223,29 @@ std::string tiledName(const std::string& path) {
     return path;
 }
 
+// The description of a map file named mapN.dat from the index beside it;
+// empty when there is none.
+std::string indexDescription(const std::string& mapPath) {
+    fs::path path(mapPath);
+    std::int16_t number = mapNumberOf(path.filename().string());
+    if (number == 0) return "";
+    try {
+        MapFolder folder = readMapFolder(path.parent_path().empty() ? "." : path.parent_path().string());
+        if (number > static_cast<int>(folder.records.size())) return "";
+        return descriptionText(folder.records[static_cast<std::size_t>(number - 1)]);
+    } catch (const ToolError&) {
+        return "";
+    }
+}
+
 void addExport(CLI::App& app) {
     struct Options {
-        std::string map, output, data = ".";
+        std::string map, output, data;
     };
     auto o = std::make_shared<Options>();
     auto* cmd = app.add_subcommand("export", "Write a map file as a Tiled map (.tmx, or .tmj for JSON), with its "
-                                             "tileset picture beside it as NAME-tiles.png");
+                                             "tileset picture beside it as NAME-tiles.png and its description "
+                                             "from manames.dat as the map property \"description\"");
     cmd->add_option("MAP", o->map, "Map file (mapN.dat)")->required();
     cmd->add_option("-o,--output", o->output, "Tiled map to write (.tmx or .tmj)")->required();
     addDataOption(cmd, o->data);
@@ -209,8 +255,9 @@ void addExport(CLI::App& app) {
             tiledFormatOf(tiledName(o->output), format);
             MapImage map = readMap(o->map);
             requireTiles(o->map, map);
-            loadPaletteFrom(o->data);
-            loadResource(inFolder(o->data, "kvashape.ary"), buffers.tileTable);
+            std::string data = dataFolderFor(o->data, o->map, {"kvmashp1.dat", "kvashape.ary"});
+            loadPaletteFrom(data);
+            loadResource(inFolder(data, "kvashape.ary"), buffers.tileTable);
             TilesetPicture tileset;
             MapPicture tiles = tilesetPicture(tileset);
             fs::path out(o->output);
@@ -218,7 +265,7 @@ void addExport(CLI::App& app) {
             std::string tilesPath = (out.parent_path() / tileset.image).string();
             writePng(tilesPath, tiles);
             try {
-                writeText(o->output, writeTiledMap(map, tileset, format));
+                writeText(o->output, writeTiledMap(map, tileset, format, indexDescription(o->map)));
             } catch (...) {
                 std::error_code ec;
                 fs::remove(tilesPath, ec);
@@ -231,27 +278,71 @@ void addExport(CLI::App& app) {
 
 void addImport(CLI::App& app) {
     struct Options {
-        std::string input, output;
+        std::string input, output, into;
+        int number = 0;
+        bool force = false;
     };
     auto o = std::make_shared<Options>();
     auto* cmd = app.add_subcommand("import", "Read a Tiled map made by export, or saved from it by Tiled in any "
-                                             "layer format, back into a map file");
+                                             "layer format, back into a map file, or into a maps folder with its "
+                                             "description so that the editor lists it");
     cmd->add_option("TILED", o->input, "Tiled map (.tmx or .tmj)")->required();
-    cmd->add_option("-o,--output", o->output, "Map file to write (mapN.dat)")->required();
+    auto* output = cmd->add_option("-o,--output", o->output, "Map file to write (mapN.dat)");
+    auto* into = cmd->add_option("--into", o->into, "Maps folder to add the map to, as the next number with its "
+                                                    "record in manames.dat")->check(CLI::ExistingDirectory);
+    auto* number = cmd->add_option("--number", o->number, "With --into: the map's number instead of the next")
+                       ->check(CLI::Range(1, 32767));
+    auto* force = cmd->add_flag("--force", o->force, "With --into: replace a map of that number");
+    output->excludes(into);
+    number->needs(into);
+    force->needs(into);
     cmd->callback([o] {
         runCommand("import", [o] {
+            if (o->output.empty() && o->into.empty()) throw ToolError("give -o MAP.dat or --into FOLDER");
             TiledFormat format;
             tiledFormatOf(tiledName(o->input), format);
-            MapImage map;
+            TiledMap tiled;
             try {
-                map = importTiledFile(o->input, format).map;
+                tiled = importTiledFile(o->input, format);
             } catch (const ToolError& e) {
                 throw ToolError(o->input + ": " + e.what());
+            }
+            const MapImage& map = tiled.map;
+            if (!o->into.empty()) {
+                std::string description;
+                try {
+                    description = editorDescription(tiled.description.value_or(""));
+                } catch (const ToolError& e) {
+                    throw ToolError(o->input + ": " + e.what());
+                }
+                std::int16_t n = addMapToFolder(o->into, map, description, static_cast<std::int16_t>(o->number), o->force);
+                std::cout << "map " << n << ": " << mapFileName(n) << " \"" << description << "\"\n";
+                return 0;
             }
             HexMap cells;
             for (int row = 1; row <= map.height; ++row)
                 for (int column = 1; column <= map.width; ++column) cells.at(column, row) = cellOf(map, column, row);
             writeText(o->output, formatMapFile(map.width, map.height, map.sizeCode, cells));
+            return 0;
+        });
+    });
+}
+
+void addRename(CLI::App& app) {
+    struct Options {
+        std::string dir, text;
+        int number = 0;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = app.add_subcommand("rename", "Set the description of a map in a maps folder, as the editor's "
+                                             "NAME entry does");
+    cmd->add_option("DIR", o->dir, "Folder of the maps")->required();
+    cmd->add_option("N", o->number, "The map's number")->required()->check(CLI::Range(1, 32767));
+    cmd->add_option("TEXT", o->text, "The description: up to 24 letters, digits, blanks and . , ' - : ! ?")
+        ->required();
+    cmd->callback([o] {
+        runCommand("rename", [o] {
+            renameMapInFolder(o->dir, static_cast<std::int16_t>(o->number), o->text);
             return 0;
         });
     });
@@ -264,7 +355,9 @@ void addList(CLI::App& app) {
     cmd->add_option("DIR", *dir, "Folder of the maps (default: the current folder)");
     cmd->callback([dir] {
         runCommand("list", [dir] {
-            for (const auto& line : listFolder(readMapFolder(*dir))) std::cout << line << "\n";
+            auto lines = listFolder(readMapFolder(*dir));
+            if (lines.empty()) std::cout << "no maps in " << *dir << "\n";
+            for (const auto& line : lines) std::cout << line << "\n";
             return 0;
         });
     });
@@ -295,6 +388,7 @@ void addMapCommands(CLI::App& app) {
     addMinimap(app);
     addExport(app);
     addImport(app);
+    addRename(app);
     addList(app);
     addCheck(app);
 }

@@ -20,34 +20,7 @@ std::string lowerCase(std::string s) {
     return s;
 }
 
-// The number of a file named like the editor's maps ("map" + digits without a
-// leading zero + ".dat", any letter case), or 0.
-std::int16_t mapNumberOf(const std::string& name) {
-    std::string n = lowerCase(name);
-    if (n.size() < 8 || n.compare(0, 3, "map") != 0 || n.compare(n.size() - 4, 4, ".dat") != 0) return 0;
-    std::string digits = n.substr(3, n.size() - 7);
-    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return 0;
-    long v = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return 0;
-        v = v * 10 + (c - '0');
-    }
-    return v <= 32767 ? static_cast<std::int16_t>(v) : 0;
-}
-
 std::string join(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
-
-// The description as text: blanks at the end dropped, zero bytes (never
-// written) read as blanks, other bytes outside printable ASCII as '?'.
-std::string descriptionText(const std::string& record) {
-    std::string out;
-    for (char c : record) {
-        unsigned char u = static_cast<unsigned char>(c);
-        out += u == 0 ? ' ' : (u < 32 || u > 126) ? '?' : c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
 
 std::string sizeText(const MapImage& map) {
     return std::to_string(map.width) + " x " + std::to_string(map.height);
@@ -89,6 +62,29 @@ std::string numberColumn(int n) {
 }
 
 }  // namespace
+
+std::int16_t mapNumberOf(const std::string& name) {
+    std::string n = lowerCase(name);
+    if (n.size() < 8 || n.compare(0, 3, "map") != 0 || n.compare(n.size() - 4, 4, ".dat") != 0) return 0;
+    std::string digits = n.substr(3, n.size() - 7);
+    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return 0;
+    long v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
+    }
+    return v <= 32767 ? static_cast<std::int16_t>(v) : 0;
+}
+
+std::string descriptionText(const std::string& record) {
+    std::string out;
+    for (char c : record) {
+        unsigned char u = static_cast<unsigned char>(c);
+        out += u == 0 ? ' ' : (u < 32 || u > 126) ? '?' : c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
 
 std::string firstStrayCell(const MapImage& map, int* count) {
     std::string first;

@@ -9,6 +9,14 @@
 
 #include "storage/map_file.h"
 
+// The number of a file named like the editor's maps ("map" + digits without a
+// leading zero + ".dat", any letter case), or 0.
+std::int16_t mapNumberOf(const std::string& name);
+
+// An index record as text: blanks at the end dropped, zero bytes (never
+// written) read as blanks, other bytes outside printable ASCII as '?'.
+std::string descriptionText(const std::string& record);
+
 // The first cell that holds no terrain and level, as "cell (c, r) holds v",
 // and how many such cells there are; empty when every cell has a tile.
 std::string firstStrayCell(const MapImage& map, int* count = nullptr);
