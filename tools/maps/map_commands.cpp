@@ -17,6 +17,7 @@
 #include "platform/program_error.h"
 #include "tools/maps/folder_writes.h"
 #include "tools/maps/map_folder.h"
+#include "tools/maps/map_print.h"
 #include "tools/maps/map_render.h"
 #include "tools/maps/tiled_import.h"
 #include "tools/maps/tiled_map.h"
@@ -328,6 +329,49 @@ void addImport(CLI::App& app) {
     });
 }
 
+void addPrint(CLI::App& app) {
+    struct Options {
+        std::string map, output, data, paper = "a4", hex = "16mm";
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = app.add_subcommand("print", "Lay a map over as many PDF pages as it needs for the table, with "
+                                            "marks to line the pages up, hex numbers, its description as title "
+                                            "and a legend of the tiles");
+    cmd->add_option("MAP", o->map, "Map file (mapN.dat)")->required();
+    cmd->add_option("-o,--output", o->output, "PDF file to write")->required();
+    cmd->add_option("--paper", o->paper, "Paper size")->check(CLI::IsMember({"a4", "letter"}))->capture_default_str();
+    cmd->add_option("--hex", o->hex, "Distance from one hex column to the next, 5mm to 60mm")->capture_default_str();
+    addDataOption(cmd, o->data);
+    cmd->callback([o] {
+        runCommand("print", [o] {
+            std::string ext = fs::path(o->output).extension().string();
+            for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (ext != ".pdf") throw ToolError(o->output + ": the PDF's name must end in .pdf");
+            PrintOptions options;
+            std::string hex = o->hex;
+            if (hex.size() > 2 && hex.compare(hex.size() - 2, 2, "mm") == 0) hex.resize(hex.size() - 2);
+            char* end = nullptr;
+            options.hexMillimetres = std::strtod(hex.c_str(), &end);
+            if (hex.empty() || *end != '\0' || !(options.hexMillimetres >= 5 && options.hexMillimetres <= 60))
+                throw ToolError("--hex " + o->hex + ": give a size from 5mm to 60mm, as 16mm");
+            if (o->paper == "letter") {
+                options.pageWidth = 612;
+                options.pageHeight = 792;
+            }
+            MapImage map = readMap(o->map);
+            options.title = indexDescription(o->map);
+            if (options.title.empty()) options.title = fs::path(o->map).filename().string();
+            std::string data = dataFolderFor(o->data, o->map, {"kvmashp1.dat", "kvashape.ary"});
+            loadPaletteFrom(data);
+            loadResource(inFolder(data, "kvashape.ary"), buffers.tileTable);
+            int pages = 0;
+            writeOutput(o->output, [&] { pages = printMap(map, options, o->output); });
+            std::cout << o->output << ": " << pages << (pages == 1 ? " page" : " pages") << "\n";
+            return 0;
+        });
+    });
+}
+
 void addRename(CLI::App& app) {
     struct Options {
         std::string dir, text;
@@ -389,6 +433,7 @@ void addMapCommands(CLI::App& app) {
     addExport(app);
     addImport(app);
     addRename(app);
+    addPrint(app);
     addList(app);
     addCheck(app);
 }
