@@ -35,12 +35,17 @@ void checkRequiredFiles() {
         filesPresent = False;
         return;
     }
-    auto list = readWholeFile("files.lst");
-    if (!list) {
+    FileRead list = readFile("files.lst");
+    if (!list.ok()) {
+        if (list.status == ReadStatus::TooLarge) {
+            printText("files.lst");
+            tabTo(20);
+            printLine("is too large!!!!");
+        }
         filesPresent = False;
         return;
     }
-    std::string text(list->begin(), list->end());
+    std::string text(list.bytes.begin(), list.bytes.end());
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);

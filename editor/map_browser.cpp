@@ -21,7 +21,7 @@
 namespace {
 
 enum DiskButton { ScrollListUp = 1, ScrollListDown = 2, Take = 3, SaveAsNew = 4, Cancel = 5 };
-enum class Outcome { None, Take, SaveAsNew, Cancel };
+enum class Outcome { None, Take, SaveAsNew, Cancel, NoRoom };
 
 constexpr int ListRows = 12;
 constexpr int ButtonSlotWords = 230;
@@ -155,6 +155,8 @@ void runMapBrowser(std::int16_t mode) {
                 if (mode == BrowserSave && mapCount < 32767) {
                     chosen = static_cast<std::int16_t>(mapCount + 1);
                     outcome = Outcome::SaveAsNew;
+                } else if (mode == BrowserSave) {
+                    outcome = Outcome::NoRoom;  // map numbers end at 32,767
                 }
                 break;
             case Cancel: outcome = Outcome::Cancel; break;
@@ -167,6 +169,7 @@ void runMapBrowser(std::int16_t mode) {
         }
     }
     if (outcome == Outcome::Take && mode != BrowserSave) loadChosen(chosen);
+    else if (outcome == Outcome::NoRoom) showMessage("no room for a new map!  map 32767 is the last.");
     else if (outcome != Outcome::Cancel) saveChosen(chosen);
     drawDescription();
     redrawView();

@@ -32,16 +32,25 @@ std::vector<std::uint8_t> makeResourceFile(std::span<const std::uint8_t> data, s
 
 namespace {
 
+// The file's bytes; a file the program cannot take ends it with the platform's
+// file error, or with "File too large" for one over the reading limit.
+std::vector<std::uint8_t> readDataFile(std::string_view name) {
+    FileRead read = readFile(name);
+    if (read.status == ReadStatus::TooLarge)
+        throw ProgramError("File too large", std::string(name) + " is " + readFailureText(read.status));
+    if (!read.ok()) throw ProgramError("File not found", std::string(name));
+    return std::move(read.bytes);
+}
+
 // The file's header and data, checked to be complete.
 std::pair<ResourceHeader, std::vector<std::uint8_t>> readResource(std::string_view name) {
-    auto bytes = readWholeFile(name);
-    if (!bytes) throw ProgramError("File not found", std::string(name));
-    auto header = parseResourceHeader(*bytes);
-    if (!header || bytes->size() < ResourceHeaderBytes + static_cast<std::size_t>(header->length))
+    auto bytes = readDataFile(name);
+    auto header = parseResourceHeader(bytes);
+    if (!header || bytes.size() < ResourceHeaderBytes + static_cast<std::size_t>(header->length))
         throw ProgramError("Input past end of file", std::string(name));
-    bytes->erase(bytes->begin(), bytes->begin() + ResourceHeaderBytes);
-    bytes->resize(header->length);
-    return {*header, std::move(*bytes)};
+    bytes.erase(bytes.begin(), bytes.begin() + ResourceHeaderBytes);
+    bytes.resize(header->length);
+    return {*header, std::move(bytes)};
 }
 
 }  // namespace
@@ -60,9 +69,8 @@ void loadScreenPicture(std::string_view name) {
 }
 
 void loadPalette(std::string_view name) {
-    auto text = readWholeFile(name);
-    if (!text) throw ProgramError("File not found", std::string(name));
-    NumberReader reader{*text};
+    auto text = readDataFile(name);
+    NumberReader reader{text};
     for (int i = 0; i < 256; ++i) {
         std::int32_t packed = 0;
         switch (readNumber(reader, packed)) {

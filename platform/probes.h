@@ -15,7 +15,8 @@ std::int16_t vgaPresent();
 enum class NameUse { Read, Write };
 std::string resolveFileName(std::string_view name, NameUse use = NameUse::Read);
 
-// -1 when the file can be opened for reading (a directory cannot), else 0.
+// -1 when the name leads (through links) to a regular file that can be opened
+// for reading, else 0: a folder, pipe or device is not a file here.
 // Names are cut at the first 0 byte and to 79 bytes. Never creates anything.
 // A Write probe looks only where a write would go, never in the fallback.
 std::int16_t fileExists(std::string_view name, NameUse use = NameUse::Read);

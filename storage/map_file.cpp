@@ -1,12 +1,5 @@
 #include "storage/map_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-
 #include "kit/number_reader.h"
 #include "platform/files.h"
 #include "platform/probes.h"
@@ -94,72 +87,11 @@ bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image, std::s
     return true;
 }
 
-namespace {
-
-MapFileResult failureOf(int error) {
-    return (error == ENOSPC || error == EDQUOT || error == EFBIG) ? MapFileResult::DiskFull
-                                                                  : MapFileResult::NotWritable;
-}
-
-// Writes the text to a fresh file beside the target, flushes it to the disk and
-// renames it over the target, so that the old map survives any failure.
-MapFileResult replaceFile(const std::string& target, const std::string& text) {
-    // A map file marked read-only is kept, as the old program could not open it
-    // for writing either; a rename alone would replace it without asking.
-    struct stat old {};
-    bool replacing = ::stat(target.c_str(), &old) == 0;
-    if (replacing && S_ISREG(old.st_mode) && ((old.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0))
-        return MapFileResult::NotWritable;
-    std::string temp = target + ".new";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return failureOf(errno);
-    // The new file keeps the permissions of the one it replaces.
-    if (replacing && S_ISREG(old.st_mode)) (void)::fchmod(fd, old.st_mode & 07777);
-    std::size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int error = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return failureOf(error);
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-        int error = errno;
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return failureOf(error);
-    }
-    if (::close(fd) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        return failureOf(error);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        int error = errno;
-        ::unlink(temp.c_str());
-        return failureOf(error);
-    }
-    // Make the rename itself lasting: flush the folder that holds the file.
-    auto slash = target.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : target.substr(0, slash == 0 ? 1 : slash);
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return MapFileResult::Ok;
-}
-
-}  // namespace
-
 MapFileResult saveMap(std::int16_t n) {
     // The name written stays lower case, even when an upper-case copy exists.
-    MapFileResult result = replaceFile(mapFileName(n), formatMapFile(mapWidth, mapHeight, mapSize, hexMap));
-    if (result != MapFileResult::Ok) return result;
+    WriteResult written = replaceWholeFile(mapFileName(n), formatMapFile(mapWidth, mapHeight, mapSize, hexMap));
+    if (written.status == WriteStatus::DiskFull) return MapFileResult::DiskFull;
+    if (!written.ok()) return MapFileResult::NotWritable;
     return writeIndexRecord(n, mapDescription) ? MapFileResult::Ok : MapFileResult::IndexFailed;
 }
 

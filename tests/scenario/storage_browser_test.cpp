@@ -370,6 +370,20 @@ TEST(MapBrowser, ClicksMarkRowsByTheirSixPixelBands) {
     EXPECT_EQ(run.s.read("manames.dat").substr(0, 24), fitDescription("MAP NUMBER 04"));
 }
 
+TEST(MapBrowser, SaveAsNewWithNoNumberLeftSaysSoAndWritesNothing) {
+    const std::string full(32767 * 24, 'A');
+    EditorRun run({{"manames.dat", full}});
+    run.go(options() + option(5) + disk(4) + "shot message.png\n" + at(5, 5) + "shot after.png\n");
+    auto message = run.s.shot("message.png");
+    EXPECT_EQ(font().read(message, 68, 72, 22), "NO ROOM FOR A NEW MAP!");
+    EXPECT_EQ(font().read(message, 68, 78, 22), "MAP 32767 IS THE LAST.");
+    EXPECT_EQ(run.s.read("manames.dat"), full);
+    for (const auto& entry : fs::directory_iterator(run.s.dir))
+        EXPECT_EQ(entry.path().filename().string().find(".dat."), std::string::npos) << entry.path();
+    EXPECT_FALSE(run.s.exists("map32768.dat"));
+    EXPECT_FALSE(run.s.exists("map-32768.dat"));
+}
+
 TEST(MapBrowser, SaveAsNewDoesNothingWhenLoading) {
     EditorRun run({{"manames.dat", numberedRecords(2)}});
     run.go(options() + option(4) + disk(4) + "shot still.png\n" + disk(5));
