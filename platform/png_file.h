@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,25 @@ constexpr PngCompression DefaultPngCompression{6, 0x08};
 // the same level, and no slower.
 constexpr PngCompression MapPngCompression{6, 0x20};
 
-// Both throw std::runtime_error with a one-line message on failure.
+// The largest picture a reader takes; a larger one is refused from its header,
+// before anything is decoded. Memory stays bounded whatever the file holds.
+struct PictureLimit {
+    int width = 4096, height = 4096;
+};
+constexpr PictureLimit RgbaPictureLimit{2048, 2048};
+// PNG files larger than this are not read.
+constexpr std::size_t PngFileLimit = 16u << 20;
+
+// All throw std::runtime_error with a one-line message on failure. The file is
+// written whole beside its place and then renamed over it.
 void writeIndexedPng(const std::string& path, const IndexedPicture& picture,
                      PngCompression compression = DefaultPngCompression);
-IndexedPicture readIndexedPng(const std::string& path);
-RgbaPicture readRgbaPng(const std::string& path);
+std::vector<std::uint8_t> encodeIndexedPng(const IndexedPicture& picture,
+                                           PngCompression compression = DefaultPngCompression);
+
+IndexedPicture readIndexedPng(const std::string& path, PictureLimit limit = {});
+RgbaPicture readRgbaPng(const std::string& path, PictureLimit limit = RgbaPictureLimit);
+// The same from bytes in memory; name is used in messages.
+IndexedPicture decodeIndexedPng(std::span<const std::uint8_t> bytes, const std::string& name, PictureLimit limit = {});
+RgbaPicture decodeRgbaPng(std::span<const std::uint8_t> bytes, const std::string& name,
+                          PictureLimit limit = RgbaPictureLimit);

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/pc.h"
 #include "tools/art/catalogue.h"
 #include "tools/art/contact_sheet.h"
 #include "tools/art/data_reading.h"
@@ -36,7 +37,8 @@ void runToPng(const std::string& file, const std::string& out, std::string palet
 }
 
 void runFromPng(const std::string& in, const std::string& out, const std::string& like) {
-    IndexedPicture png = readIndexedPng(in);
+    // No data file holds a picture larger than the screen.
+    IndexedPicture png = readIndexedPng(in, PictureLimit{ScreenWidth, ScreenHeight});
     Canvas picture(png.width, png.height);
     picture.pixels = png.pixels;
     std::optional<std::vector<std::uint8_t>> model;
@@ -47,6 +49,11 @@ void runFromPng(const std::string& in, const std::string& out, const std::string
 // Whole-number enlargement of an indexed PNG, each pixel becoming a square.
 void runEnlarge(const std::string& in, const std::string& out, int scale) {
     IndexedPicture png = readIndexedPng(in);
+    constexpr PictureLimit Largest;
+    if (static_cast<long long>(png.width) * scale > Largest.width ||
+        static_cast<long long>(png.height) * scale > Largest.height)
+        throw std::runtime_error(in + ": enlarged " + std::to_string(scale) + " times, the picture would be larger than " +
+                                 std::to_string(Largest.width) + " x " + std::to_string(Largest.height) + " pixels");
     Canvas picture(png.width, png.height);
     picture.pixels = png.pixels;
     Canvas big = picture.scaled(scale);

@@ -1,12 +1,10 @@
 #include "tools/art/catalogue.h"
 
-#include <fstream>
-
+#include "tools/art/data_reading.h"
 #include "tools/art/glyphs.h"
 #include "tools/art/palette.h"
 #include "tools/art/pieces.h"
 #include "tools/art/tiles.h"
-#include "tools/tool_error.h"
 
 namespace art {
 
@@ -36,11 +34,7 @@ std::vector<DataFile> generateArt() {
 
 void writeArt(const std::string& folder) {
     for (const auto& f : generateArt()) {
-        std::string path = folder + "/" + f.name;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
-        out.close();
-        if (!out) throw ToolError("cannot write " + path);
+        writeBytes(folder + "/" + f.name, f.bytes);
     }
 }
 

@@ -1,25 +1,22 @@
 #include "tools/art/data_reading.h"
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 
 #include "kit/resource_file.h"
+#include "platform/files.h"
 #include "tools/tool_error.h"
 
 namespace art {
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ToolError("cannot read " + path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    FileRead read = readFile(path);
+    if (!read.ok()) throw ToolError("cannot read " + path + ": " + readFailureText(read.status));
+    return std::move(read.bytes);
 }
 
 void writeBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw ToolError("cannot write " + path);
+    WriteResult written = replaceWholeFile(path, bytes);
+    if (!written.ok()) throw ToolError("cannot write " + path + ": " + writeFailureText(written));
 }
 
 std::vector<std::uint8_t> resourceData(const std::vector<std::uint8_t>& file, const std::string& name) {

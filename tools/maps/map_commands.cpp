@@ -73,25 +73,19 @@ IndexedPicture indexed(const MapPicture& picture) {
     return out;
 }
 
-// Writes through a function, removing the half-written file when it fails.
+// Writes through a function. Every write goes to a fresh file beside the
+// target and is renamed over it only when complete, so a failure leaves what
+// was there before.
 void writeOutput(const std::string& path, const std::function<void()>& write) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw ToolError(path + ": is a folder");
-    try {
-        write();
-    } catch (...) {
-        if (fs::is_regular_file(path, ec)) fs::remove(path, ec);
-        throw;
-    }
+    write();
 }
 
 void writeText(const std::string& path, const std::string& text) {
     writeOutput(path, [&] {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        if (!out) throw ToolError("cannot write " + path);
-        out << text;
-        out.flush();
-        if (!out) throw ToolError("cannot write " + path);
+        WriteResult written = replaceWholeFile(path, text);
+        if (!written.ok()) throw ToolError("cannot write " + path + ": " + writeFailureText(written));
     });
 }
 

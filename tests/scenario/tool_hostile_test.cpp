@@ -1,0 +1,203 @@
+// kvtool against hostile input and a failing disk: pipes in place of files
+// never make it wait, a write that fails leaves the old file whole, and
+// pictures are decoded correctly (interlaced too) within bounded memory.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+#include <string>
+
+#include "platform/png_file.h"
+#include "scenario_support.h"
+#include "storage/map_file.h"
+
+namespace {
+
+using scenario::Scratch;
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    bool finished = false;  // ended by itself, not by the alarm or a crash
+    int status = -1;
+    long maxRssKiB = 0;
+    std::string out, err;
+};
+
+// Runs kvtool in the folder; a run that waits longer than 30 s is ended.
+ToolRun runTool(const Scratch& s, const std::string& folder, const std::string& args) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir((s.dir / folder).c_str()) != 0) ::_exit(127);
+        ::alarm(30);
+        std::string command = "exec '" KV_TOOL "' " + args + " > '" + (s.dir / "tool.out").string() + "' 2> '" +
+                              (s.dir / "tool.err").string() + "'";
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ToolRun r;
+    int raw = 0;
+    rusage usage{};
+    if (::wait4(pid, &raw, 0, &usage) != pid) return r;
+    r.finished = WIFEXITED(raw);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.maxRssKiB = usage.ru_maxrss;
+    r.out = s.read("tool.out");
+    r.err = s.read("tool.err");
+    return r;
+}
+
+std::string fixture(const std::string& name) {
+    Scratch reader;
+    fs::copy_file(fs::path(KV_SOURCE_DIR) / "tests" / "fixtures" / name, reader.dir / name);
+    return reader.read(name);
+}
+
+std::string smallMap() {
+    HexMap m;
+    m.cells.fill(23);
+    return formatMapFile(16, 17, 1, m);
+}
+
+bool privateMounts() {
+    static const bool ready = [] {
+        if (::geteuid() != 0 || ::unshare(CLONE_NEWNS) != 0) return false;
+        return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    }();
+    return ready;
+}
+
+}  // namespace
+
+TEST(ToolHostile, PipesInPlaceOfFilesNeverMakeItWait) {
+    struct Case {
+        const char* pipe;  // the file that is a pipe
+        const char* args;
+    } cases[] = {
+        {"map1.dat", "check ."},
+        {"map1.dat", "list ."},
+        {"manames.dat", "check ."},
+        {"manames.dat", "list ."},
+        {"map1.dat", "render map1.dat -o out.png"},
+        {"map1.dat", "minimap map1.dat -o out.png"},
+        {"map1.dat", "export map1.dat -o out.tmx"},
+        {"kvmashp1.dat", "render map2.dat -o out.png"},
+        {"kvashape.ary", "export map2.dat -o out.tmj"},
+        {"in.tmx", "import in.tmx -o map3.dat"},
+        {"in.png", "enlarge in.png out.png"},
+        {"in.png", "frompng in.png cmap.box"},
+        {"cmap.box", "topng cmap.box out.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.pipe) + " for " + c.args);
+        Scratch s;
+        s.copyData();
+        s.write("map2.dat", smallMap());
+        s.write("manames.dat", std::string(48, 'M'));
+        fs::remove(s.path(c.pipe));
+        ASSERT_EQ(::mkfifo(s.path(c.pipe).c_str(), 0644), 0);
+        ToolRun r = runTool(s, ".", c.args);
+        EXPECT_TRUE(r.finished) << "stopped waiting on the pipe";
+        EXPECT_FALSE(r.out.empty() && r.err.empty()) << "says nothing";
+        EXPECT_FALSE(s.exists("out.png") || s.exists("out.tmx") || s.exists("out.tmj") || s.exists("map3.dat"));
+    }
+}
+
+TEST(ToolHostile, AFailedWriteLeavesWhatWasThere) {
+    if (!privateMounts()) GTEST_SKIP() << "needs root and a private mount namespace";
+    Scratch s;
+    s.copyData();
+    HexMap big;
+    big.cells.fill(56);
+    s.write("map9.dat", formatMapFile(32, 34, 4, big));
+    ASSERT_EQ(runTool(s, ".", "export map9.dat -o big.tmx").status, 0);
+    // a folder too small for what is written, filled up, holding the old files
+    fs::path disk = s.dir / "disk";
+    fs::create_directory(disk);
+    ASSERT_EQ(::mount("kvdisk", disk.c_str(), "tmpfs", 0, "size=64k"), 0);
+    struct Unmount {
+        fs::path d;
+        ~Unmount() { ::umount2(d.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    for (const char* name : {"big.tmx", "big-tiles.png", "kvmashp1.dat", "kvashape.ary", "mmclrs.clr", "cmap.box"})
+        fs::copy_file(s.path(name), disk / name);
+    const std::string oldMap = smallMap(), oldPng = s.read("big-tiles.png");
+    s.write("disk/map1.dat", oldMap);
+    s.write("disk/view.png", oldPng);
+    s.write("disk/box.png", oldPng);
+    int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    std::string page(4096, 'f');
+    while (::write(fd, page.data(), page.size()) > 0) {
+    }
+    ::close(fd);
+    auto before = [&] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(disk)) names.insert(e.path().filename().string());
+        return names;
+    }();
+    struct Case {
+        const char* args;
+        const char* kept;
+    } cases[] = {
+        {"import big.tmx -o map1.dat", "map1.dat"},
+        {"render map1.dat -o view.png --scale 8", "view.png"},
+        {"minimap map1.dat -o view.png", "view.png"},
+        {"enlarge box.png box.png --scale 8", "box.png"},
+        {"topng cmap.box view.png", "view.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun r = runTool(s, "disk", c.args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+        EXPECT_EQ(s.read(std::string("disk/") + c.kept), std::string(c.kept) == "map1.dat" ? oldMap : oldPng);
+        std::set<std::string> after;
+        for (const auto& e : fs::directory_iterator(disk)) after.insert(e.path().filename().string());
+        EXPECT_EQ(after, before) << "a file was left behind or removed";
+    }
+}
+
+TEST(ToolHostile, InterlacedPicturesReadLikePlainOnes) {
+    Scratch s;
+    s.write("plain.png", fixture("plain.png"));
+    s.write("interlaced.png", fixture("interlaced.png"));
+    ASSERT_EQ(runTool(s, ".", "enlarge interlaced.png big.png --scale 2").status, 0);
+    IndexedPicture plain = readIndexedPng(s.path("plain.png").string());
+    IndexedPicture big = readIndexedPng(s.path("big.png").string());
+    ASSERT_EQ(big.width, plain.width * 2);
+    ASSERT_EQ(big.height, plain.height * 2);
+    for (int y = 0; y < big.height; ++y)
+        for (int x = 0; x < big.width; ++x)
+            ASSERT_EQ(big.pixels[y * big.width + x], plain.pixels[(y / 2) * plain.width + x / 2]) << x << "," << y;
+    EXPECT_EQ(readIndexedPng(s.path("interlaced.png").string()).pixels, plain.pixels);
+}
+
+TEST(ToolHostile, PicturesAreRefusedWithinBoundedMemory) {
+    Scratch s;
+    s.copyData();
+    s.write("bomb.png", fixture("bomb.png"));  // 44 bytes whose text chunk claims 2 GiB
+    s.write("wide.png", fixture("wide.png"));  // 5000 x 3 pixels and no image data: refused unread
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"enlarge bomb.png out.png", "bomb.png"},
+        {"frompng bomb.png cmap.box", "bomb.png"},
+        {"frompng wide.png title.gra", "larger than 320 x 200"},
+        {"enlarge wide.png out.png --scale 1", "wide.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun r = runTool(s, ".", c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_LT(r.maxRssKiB, 64 * 1024);
+        EXPECT_FALSE(s.exists("out.png") || s.exists("title.gra"));
+    }
+}
