@@ -1,10 +1,10 @@
 // The list of required files on any bytes.
 #include "control/program_flow.h"
-#include "fuzzing_folder.h"
+#include "memory_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enterFuzzFolder();
-    writeFuzzFile("files.lst", data, size);
+    enterMemoryFolder();
+    putFuzzFile("files.lst", data, size);
     checkRequiredFiles();
     return 0;
 }

@@ -1,12 +1,12 @@
 // The palette text on any bytes.
-#include "fuzzing_folder.h"
+#include "memory_folder.h"
 #include "kit/resource_file.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enterFuzzFolder();
-    writeFuzzFile("kvmashp1.dat", data, size);
+    enterMemoryFolder();
+    putFuzzFile("kvmashp1.dat", data, size);
     resetPc();
     try {
         loadPalette("kvmashp1.dat");

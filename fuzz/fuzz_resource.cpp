@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "fuzzing_folder.h"
+#include "memory_folder.h"
 #include "kit/G13UTIL.h"
 #include "kit/resource_file.h"
 #include "platform/pc.h"
@@ -11,12 +11,12 @@
 #include "platform/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    enterFuzzFolder();
+    enterMemoryFolder();
     if (size < 1) return 0;
     // the buffer sizes of every kind of file the program reads
     static const std::array<std::size_t, 13> words = {102, 2802, 7420, 402, 4002, 880, 20, 8, 36, 48, 35, 3202, 5362};
     std::size_t bufferWords = words[data[0] % words.size()];
-    writeFuzzFile("fuzzed.ary", data + 1, size - 1);
+    putFuzzFile("fuzzed.ary", data + 1, size - 1);
     resetPc();
     pc.graphicsMode = true;
     std::vector<std::int16_t> buffer(bufferWords, 0);

@@ -1,21 +1,74 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for SECONDS (default 60)
-# from the seed corpus in fuzz/seeds; findings land in build-fuzz/findings.
+# Builds the libFuzzer targets with clang and runs each from the seed corpus in
+# fuzz/seeds, for a time or for a number of runs:
+#
+#   scripts/fuzz.sh [SECONDS]              each target for SECONDS (default 60)
+#   scripts/fuzz.sh --runs N [TARGET...]   each target (or the ones named: png,
+#                                          map_file, ...) for N runs
+#
+# Prints each target's runs, time and rate; findings land in build-fuzz/findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-60}"
+seconds=60
+runs=""
+if [ "${1:-}" = "--runs" ]; then
+  runs="${2:?--runs needs a number}"
+  shift 2
+elif [ $# -gt 0 ]; then
+  seconds="$1"
+  shift
+fi
+if [ $# -gt 0 ]; then
+  targets=("$@")
+else
+  targets=()
+  for source in fuzz/fuzz_*.cpp; do
+    name="$(basename "$source" .cpp)"
+    targets+=("${name#fuzz_}")
+  done
+fi
+
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_BENCH=OFF -DKV_WINDOW=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_script fuzz_map_file fuzz_palette fuzz_files_lst fuzz_index fuzz_resource fuzz_tiled
+cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
 findings="$PWD/build-fuzz/findings/$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$findings"
-for target in script map_file palette files_lst index resource tiled; do
-  corpus="$PWD/build-fuzz/corpus/$target"
+
+# The longest input each target tries: a 32 x 34 map is 6,561 bytes, a Tiled
+# map of one is near 10 KB.
+max_len() {
+  case "$1" in
+    map_file) echo 8192 ;;
+    tiled*|png) echo 16384 ;;
+    *) echo 4096 ;;
+  esac
+}
+
+for target in "${targets[@]}"; do
+  corpus="build-fuzz/corpus/$target"
   mkdir -p "$corpus"
-  cp -n fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
-  echo "== fuzz_$target for ${seconds}s"
-  build-fuzz/fuzz/fuzz_"$target" -max_total_time="$seconds" -rss_limit_mb=2048 \
-    -artifact_prefix="$findings/$target"- "$corpus" 2>&1 | grep -E '^(#[0-9]+ +DONE|Done|==[0-9]+==ERROR|SUMMARY)' || true
+  [ -d "fuzz/seeds/$target" ] && cp -n fuzz/seeds/"$target"/* "$corpus"/ 2>/dev/null || true
+  limit=(-max_total_time="$seconds")
+  what="${seconds}s"
+  if [ -n "$runs" ]; then
+    limit=(-runs="$runs")
+    what="$runs runs"
+  fi
+  echo "== fuzz_$target for $what"
+  start=$(date +%s.%N)
+  log="$(build-fuzz/fuzz/fuzz_"$target" "${limit[@]}" -max_len="$(max_len "$target")" -rss_limit_mb=2048 \
+    -artifact_prefix="$findings/$target"- "$corpus" 2>&1)" || true
+  end=$(date +%s.%N)
+  grep -E '^(==[0-9]+==ERROR|SUMMARY)' <<<"$log" || true
+  done_line="$(grep -E '^Done [0-9]+ runs' <<<"$log" | tail -1)"
+  if [ -n "$done_line" ]; then
+    n="$(awk '{print $2}' <<<"$done_line")"
+    awk -v n="$n" -v s="$start" -v e="$end" -v t="$target" \
+      'BEGIN { d = e - s; printf "fuzz_%s: %d runs in %.1f s, %.0f runs/s\n", t, n, d, n / d }'
+  else
+    grep -E '^#[0-9]+ +(DONE|pulse|NEW)' <<<"$log" | tail -1 || true
+  fi
 done
 if ls "$findings"/* >/dev/null 2>&1; then
   echo "findings in $findings:"; ls "$findings"; exit 1
 fi
+rmdir "$findings" 2>/dev/null || true
