@@ -201,3 +201,21 @@ TEST(ToolHostile, PicturesAreRefusedWithinBoundedMemory) {
         EXPECT_FALSE(s.exists("out.png") || s.exists("title.gra"));
     }
 }
+
+TEST(ToolHostile, FilesOverTheLimitAreTooLargeNotMissing) {
+    Scratch s;
+    s.copyData();
+    for (const char* name : {"map1.dat", "in.tmx"}) {
+        s.write(name, "");
+        fs::resize_file(s.path(name), (16u << 20) + 1);  // sparse: no disk taken
+    }
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {{"render map1.dat -o out.png", "too large"}, {"import in.tmx -o map2.dat", "larger than any"}};
+    for (const auto& c : cases) {
+        ToolRun r = runTool(s, ".", c.args);
+        EXPECT_EQ(r.status, 1) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}

@@ -49,8 +49,9 @@ constexpr int MaxScale = 8;
 std::string inFolder(const std::string& dir, const char* name) { return (fs::path(dir) / name).string(); }
 
 MapImage readMap(const std::string& path) {
-    auto bytes = readWholeFile(path);
-    if (!bytes) throw ToolError(path + ": File not found");
+    FileRead read = readFile(path);
+    if (!read.ok()) throw ToolError(path + ": " + readFailureText(read.status));
+    auto bytes = &read.bytes;
     MapImage map;
     std::string fault;
     if (!parseMapFile(*bytes, map, &fault)) throw ToolError(path + ": map file is damaged: " + fault);
