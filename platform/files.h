@@ -1,103 +1,16 @@
-// The program's file services: whole-file reads, whole-file replacement that
-// never leaves a torn file, files of fixed-length records, and the questions
-// the probes ask of a folder. Only regular files (after following links) are
-// data: a pipe, device or socket is never opened for blocking I/O.
-//
-// Everything goes through POSIX calls, or, once useMemoryFiles is called, to a
-// folder held in memory (the fuzz targets use it: no disk, no fsync).
+// Whole-file reads for the loaders, by the names the program asks for: matched
+// as resolveFileName does. The file services themselves are in file_system.h.
 #pragma once
 
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string>
 #include <string_view>
 #include <vector>
 
-// ---- what lies at a name
+#include "platform/file_system.h"
 
-enum class FileKind { Missing, Regular, Folder, Other };
-
-// The kind of what the name leads to, following links; a dangling link is Missing.
-FileKind fileKindOf(const std::string& path);
-// True when something, a dangling link included, has this very name.
-bool nameTaken(const std::string& path);
-// The names in a folder (without "." and ".."); empty when it cannot be read.
-std::vector<std::string> folderEntries(const std::string& folder);
-// True when a regular file of that name can be opened for reading.
-bool regularFileReadable(const std::string& path);
-
-// ---- whole-file reads
-
-enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
-
-struct FileRead {
-    ReadStatus status = ReadStatus::Missing;
-    std::vector<std::uint8_t> bytes;
-    bool ok() const { return status == ReadStatus::Ok; }
-};
-
-constexpr std::size_t DefaultReadLimit = 16u << 20;
-
-// Names are matched as resolveFileName does. A file larger than limit bytes is
-// TooLarge and is not read; a folder, pipe or device is NotRegular.
+// A file larger than limit bytes is TooLarge and is not read; a folder, pipe or
+// device is NotRegular.
 FileRead readFile(std::string_view name, std::size_t limit = DefaultReadLimit);
 // The bytes, or nothing on any failure.
 std::optional<std::vector<std::uint8_t>> readWholeFile(std::string_view name, std::size_t limit = DefaultReadLimit);
-
-// "not found", "too large" and the like, for a message after the file's name.
-std::string readFailureText(ReadStatus status, std::size_t limit = DefaultReadLimit);
-
-// ---- whole-file replacement
-
-enum class WriteStatus { Ok, DiskFull, NotWritable };
-
-struct WriteResult {
-    WriteStatus status = WriteStatus::Ok;
-    int error = 0;  // the system's error number, for a message
-    bool ok() const { return status == WriteStatus::Ok; }
-};
-
-// Writes the bytes to a fresh file beside path (created exclusively, never
-// through a link), flushes it to the disk and renames it over path, so that
-// what path held survives any failure whole; the fresh file is removed on every
-// failure. A file marked read-only, a folder and a special file at path are
-// refused; a replaced file's permissions carry over.
-WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
-WriteResult replaceWholeFile(const std::string& path, std::string_view text);
-
-// The failure in words ("No space left on device"), empty for success.
-std::string writeFailureText(const WriteResult& result);
-
-// ---- files of fixed-length records, kept open
-
-struct RecordFile {
-    int fd = -1;
-    std::string memoryName;  // the file's name in the memory folder
-    bool open = false;
-    bool writable = false;
-};
-
-enum class RecordOpen { ReadWrite, ReadOnly, NotRegular, Failed };
-
-// Opens the file for reading and writing, creating it empty when missing; a
-// file or folder that refuses writing is opened for reading only. Anything but
-// a regular file (after links) is refused without waiting on it.
-RecordOpen openRecordFile(RecordFile& file, const std::string& path);
-void closeRecordFile(RecordFile& file);
-long long recordFileLength(const RecordFile& file);
-// Fills bytes from offset on; what lies past the end of the file is left alone.
-// Returns the number of bytes read.
-std::size_t readRecordBytes(const RecordFile& file, long long offset, std::span<std::uint8_t> bytes);
-// Writes the bytes at offset and flushes them to the disk. On failure (a full
-// disk) the file is cut back to its length before, and false returned.
-bool writeRecordBytes(RecordFile& file, long long offset, std::span<const std::uint8_t> bytes);
-
-// ---- the memory folder
-
-// From now on every file service works on a folder in memory, empty at first.
-void useMemoryFiles();
-bool memoryFilesInUse();
-// Puts a file into the memory folder (the fuzz targets' input).
-void putMemoryFile(const std::string& name, std::span<const std::uint8_t> bytes);
-void clearMemoryFiles();

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ void decodePng(std::span<const std::uint8_t> bytes, const std::string& name, Pic
 }
 
 std::vector<std::uint8_t> pngFileBytes(const std::string& path) {
-    FileRead read = readFile(path, PngFileLimit);
+    FileRead read = readPath(path, PngFileLimit);
     if (!read.ok()) throw std::runtime_error("cannot open " + path + ": " + readFailureText(read.status, PngFileLimit));
     return std::move(read.bytes);
 }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 
 std::int16_t vgaPresent() { return backendDisplayPresent() ? -1 : 0; }
 

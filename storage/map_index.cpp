@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "platform/probes.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <cctype>
 
 #include "kit/resource_file.h"
-#include "platform/files.h"
+#include "platform/file_system.h"
 #include "tools/tool_error.h"
 
 namespace art {
 
 std::vector<std::uint8_t> readBytes(const std::string& path) {
-    FileRead read = readFile(path);
+    FileRead read = readPath(path);
     if (!read.ok()) throw ToolError("cannot read " + path + ": " + readFailureText(read.status));
     return std::move(read.bytes);
 }
