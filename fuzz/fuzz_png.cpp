@@ -8,11 +8,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::span<const std::uint8_t> bytes(data, size);
     try {
         decodeIndexedPng(bytes, "fuzzed.png");
-    } catch (const std::runtime_error&) {
+    } catch (const PngError&) {
     }
     try {
         decodeRgbaPng(bytes, "fuzzed.png");
-    } catch (const std::runtime_error&) {
+    } catch (const PngError&) {
     }
     return 0;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-[[noreturn]] void pngError(png_structp, png_const_charp message) { throw std::runtime_error(message); }
+[[noreturn]] void pngError(png_structp, png_const_charp message) { throw PngError(message); }
 void pngWarning(png_structp, png_const_charp) {}
 
 // No ancillary chunk (text, profiles) may take more than this, and no more
@@ -47,7 +47,7 @@ void checkChunkLengths(std::span<const std::uint8_t> bytes) {
     std::size_t at = 8;
     while (bytes.size() - at >= 12) {
         std::uint32_t length = bigEndian(&bytes[at]);
-        if (length > bytes.size() - at - 12) throw std::runtime_error("a chunk runs past the end of the file");
+        if (length > bytes.size() - at - 12) throw PngError("a chunk runs past the end of the file");
         bool end = std::memcmp(&bytes[at + 4], "IEND", 4) == 0;
         at += 12 + length;
         if (end) break;
@@ -59,11 +59,11 @@ void checkChunkLengths(std::span<const std::uint8_t> bytes) {
 template <typename Setup>
 void decodePng(std::span<const std::uint8_t> bytes, const std::string& name, PictureLimit limit, Setup setup,
                int& width, int& height, std::vector<std::uint8_t>& pixels, std::size_t bytesPerPixel) {
-    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw std::runtime_error("not a PNG file: " + name);
+    if (bytes.size() < 8 || png_sig_cmp(bytes.data(), 0, 8) != 0) throw PngError("not a PNG file: " + name);
     try {
         checkChunkLengths(bytes);
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(name + ": " + e.what());
+    } catch (const PngError& e) {
+        throw PngError(name + ": " + e.what());
     }
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     png_infop info = png_create_info_struct(png);
@@ -79,14 +79,14 @@ void decodePng(std::span<const std::uint8_t> bytes, const std::string& name, Pic
         png_read_info(png, info);
         auto w = png_get_image_width(png, info), h = png_get_image_height(png, info);
         if (w > static_cast<png_uint_32>(limit.width) || h > static_cast<png_uint_32>(limit.height))
-            throw std::runtime_error("the picture is " + std::to_string(w) + " x " + std::to_string(h) +
+            throw PngError("the picture is " + std::to_string(w) + " x " + std::to_string(h) +
                                      " pixels, larger than " + std::to_string(limit.width) + " x " +
                                      std::to_string(limit.height));
         setup(png, info);
         png_set_interlace_handling(png);
         png_read_update_info(png, info);
         if (png_get_rowbytes(png, info) != static_cast<png_size_t>(w) * bytesPerPixel)
-            throw std::runtime_error("unexpected pixel layout");
+            throw PngError("unexpected pixel layout");
         width = static_cast<int>(w);
         height = static_cast<int>(h);
         pixels.assign(static_cast<std::size_t>(w) * h * bytesPerPixel, 0);
@@ -94,16 +94,16 @@ void decodePng(std::span<const std::uint8_t> bytes, const std::string& name, Pic
         for (png_uint_32 y = 0; y < h; ++y) rows[y] = pixels.data() + static_cast<std::size_t>(y) * w * bytesPerPixel;
         png_read_image(png, rows.data());
         png_read_end(png, nullptr);
-    } catch (const std::runtime_error& e) {
+    } catch (const PngError& e) {
         png_destroy_read_struct(&png, &info, nullptr);
-        throw std::runtime_error(name + ": " + e.what());
+        throw PngError(name + ": " + e.what());
     }
     png_destroy_read_struct(&png, &info, nullptr);
 }
 
 std::vector<std::uint8_t> pngFileBytes(const std::string& path) {
     FileRead read = readPath(path, PngFileLimit);
-    if (!read.ok()) throw std::runtime_error("cannot open " + path + ": " + readFailureText(read.status, PngFileLimit));
+    if (!read.ok()) throw PngError("cannot open " + path + ": " + readFailureText(read.status, PngFileLimit));
     return std::move(read.bytes);
 }
 
@@ -112,7 +112,7 @@ std::vector<std::uint8_t> pngFileBytes(const std::string& path) {
 std::vector<std::uint8_t> encodeIndexedPng(const IndexedPicture& picture, PngCompression compression) {
     if (picture.width <= 0 || picture.height <= 0 ||
         picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height)
-        throw std::runtime_error("picture has no pixels");
+        throw PngError("picture has no pixels");
     std::vector<std::uint8_t> out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngError, pngWarning);
     png_infop info = png_create_info_struct(png);
@@ -143,18 +143,18 @@ void writeIndexedPng(const std::string& path, const IndexedPicture& picture, Png
     std::vector<std::uint8_t> bytes;
     try {
         bytes = encodeIndexedPng(picture, compression);
-    } catch (const std::runtime_error& e) {
-        throw std::runtime_error(std::string(e.what()) + ": " + path);
+    } catch (const PngError& e) {
+        throw PngError(std::string(e.what()) + ": " + path);
     }
     WriteResult written = replaceWholeFile(path, bytes);
-    if (!written.ok()) throw std::runtime_error("cannot write " + path + ": " + writeFailureText(written));
+    if (!written.ok()) throw PngError("cannot write " + path + ": " + writeFailureText(written));
 }
 
 IndexedPicture decodeIndexedPng(std::span<const std::uint8_t> bytes, const std::string& name, PictureLimit limit) {
     IndexedPicture picture;
     auto setup = [&](png_structp png, png_infop info) {
         if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE)
-            throw std::runtime_error("not an indexed (palette) picture");
+            throw PngError("not an indexed (palette) picture");
         if (png_get_bit_depth(png, info) < 8) png_set_packing(png);
         png_colorp colours = nullptr;
         int count = 0;

@@ -4,10 +4,16 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/palette.h"
+
+// A PNG file that cannot be read or written: one line, naming the file.
+struct PngError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 struct IndexedPicture {
     int width = 0, height = 0;
@@ -45,7 +51,7 @@ constexpr PictureLimit RgbaPictureLimit{2048, 2048};
 // PNG files larger than this are not read.
 constexpr std::size_t PngFileLimit = 16u << 20;
 
-// All throw std::runtime_error with a one-line message on failure. The file is
+// All throw PngError with a one-line message on failure. The file is
 // written whole beside its place and then renamed over it.
 void writeIndexedPng(const std::string& path, const IndexedPicture& picture,
                      PngCompression compression = DefaultPngCompression);

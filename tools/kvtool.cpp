@@ -11,6 +11,7 @@
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
 #include "tools/maps/map_commands.h"
+#include "tools/tool_error.h"
 
 using namespace art;
 
@@ -52,7 +53,7 @@ void runEnlarge(const std::string& in, const std::string& out, int scale) {
     constexpr PictureLimit Largest;
     if (static_cast<long long>(png.width) * scale > Largest.width ||
         static_cast<long long>(png.height) * scale > Largest.height)
-        throw std::runtime_error(in + ": enlarged " + std::to_string(scale) + " times, the picture would be larger than " +
+        throw ToolError(in + ": enlarged " + std::to_string(scale) + " times, the picture would be larger than " +
                                  std::to_string(Largest.width) + " x " + std::to_string(Largest.height) + " pixels");
     Canvas picture(png.width, png.height);
     picture.pixels = png.pixels;

@@ -35,6 +35,9 @@ void runCommand(const char* name, const std::function<int()>& work) {
     } catch (const ProgramError& e) {
         std::cerr << "kvtool " << name << ": " << e.what() << "\n";
         status = 1;
+    } catch (const PngError& e) {
+        std::cerr << "kvtool " << name << ": " << e.what() << "\n";
+        status = 1;
     } catch (const std::bad_alloc&) {
         std::cerr << "kvtool " << name << ": out of memory\n";
         status = 1;
