@@ -7,6 +7,7 @@
 
 #include "platform/pc.h"
 #include "tools/art/catalogue.h"
+#include "tools/art/colour_match.h"
 #include "tools/art/contact_sheet.h"
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
@@ -37,14 +38,41 @@ void runToPng(const std::string& file, const std::string& out, std::string palet
     writeIndexedPng(out, indexedPicture(picture, readPaletteFile(palette)));
 }
 
-void runFromPng(const std::string& in, const std::string& out, const std::string& like) {
-    // No data file holds a picture larger than the screen.
-    IndexedPicture png = readIndexedPng(in, PictureLimit{ScreenWidth, ScreenHeight});
-    Canvas picture(png.width, png.height);
-    picture.pixels = png.pixels;
+// The picture's pixels by colour in the palette, into the layout of OUT, or
+// of --like; the file being replaced, or --like, is the model whose header,
+// spare bytes and picture size are kept. Everything is checked before OUT is
+// written.
+void runFromPng(const std::string& in, const std::string& out, const std::string& like, std::string palette) {
+    std::string modelName = like.empty() ? out : like;
     std::optional<std::vector<std::uint8_t>> model;
+    std::error_code ec;
     if (!like.empty()) model = readBytes(like);
-    writeBytes(out, fileOfPicture(like.empty() ? out : like, picture, model));
+    else if (std::filesystem::is_regular_file(out, ec)) model = readBytes(out);
+    std::optional<Canvas> modelPicture;
+    if (model) {
+        try {
+            modelPicture = pictureOfFile(modelName, *model);
+        } catch (const ToolError&) {
+            // a damaged file being replaced gives no model picture
+        }
+    }
+    if (palette.empty()) palette = siblingPalette(modelName);
+    if (!std::filesystem::is_regular_file(palette, ec))
+        throw ToolError(palette + ": no palette beside " + modelName + "; give --palette kvmashp1.dat");
+    // No data file holds a picture larger than the screen.
+    RgbaPicture png = readRgbaPng(in, PictureLimit{ScreenWidth, ScreenHeight});
+    if (modelPicture && layoutFor(modelName).kind == PictureLayout::Single &&
+        (png.width != modelPicture->width || png.height != modelPicture->height))
+        throw ToolError(in + " is " + std::to_string(png.width) + "x" + std::to_string(png.height) + "; " + modelName +
+                        " holds a " + std::to_string(modelPicture->width) + "x" +
+                        std::to_string(modelPicture->height) + " picture");
+    Canvas picture;
+    try {
+        picture = matchColours(png, readPaletteFile(palette), modelPicture);
+    } catch (const ToolError& e) {
+        throw ToolError(in + ": " + e.what() + " (" + palette + ")");
+    }
+    writeBytes(out, fileOfPicture(modelName, picture, model));
 }
 
 // Whole-number enlargement of an indexed PNG, each pixel becoming a square.
@@ -104,13 +132,19 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     onRun(topng, "topng", [&] { runToPng(file, out, palette); });
 
-    auto* frompng = app.add_subcommand("frompng", "Convert an indexed PNG back to a picture file; the layout "
-                                                  "follows OUT's name, or the --like file's");
-    frompng->add_option("IN.png", in, "An indexed PNG, as topng writes it")->required()->check(CLI::ExistingFile);
-    frompng->add_option("OUT", out, "The picture file to write")->required();
-    frompng->add_option("--like", like, "A file of the same kind whose layout, header and spare bytes to keep")
+    auto* frompng = app.add_subcommand("frompng", "Convert a PNG back to a picture file, each pixel by its colour "
+                                                  "in the palette; the layout follows OUT's name, or the --like "
+                                                  "file's");
+    frompng->add_option("IN.png", in, "A PNG (indexed, RGB or RGBA) whose every colour is one of the palette's")
+        ->required()
         ->check(CLI::ExistingFile);
-    onRun(frompng, "frompng", [&] { runFromPng(in, out, like); });
+    frompng->add_option("OUT", out, "The picture file to write")->required();
+    frompng->add_option("--like", like, "A file of the same kind whose layout, header and spare bytes to keep "
+                                        "(default: OUT itself when it exists)")
+        ->check(CLI::ExistingFile);
+    frompng->add_option("--palette", palette, "Palette file (default: kvmashp1.dat next to OUT or the --like file)")
+        ->check(CLI::ExistingFile);
+    onRun(frompng, "frompng", [&] { runFromPng(in, out, like, palette); });
 
     auto* enlarge = app.add_subcommand("enlarge", "Enlarge an indexed PNG (a screenshot, say) by a whole "
                                                   "number, every pixel a square");
