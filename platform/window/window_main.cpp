@@ -1,8 +1,10 @@
 // The window program: reads its switches and runs the editor in a window.
+#include <cstdlib>
 #include <iostream>
 
 #include "control/DUZIRI.h"
 #include "platform/data_folder.h"
+#include "platform/maps_folder.h"
 #include "platform/probes.h"
 #include "platform/window/window_options.h"
 
@@ -17,6 +19,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     windowState.options = parsed.options;
+    if (auto folder = chosenMapsFolder(std::getenv(MapsFolderVariable), std::getenv(StartVariable), std::getenv("HOME"))) {
+        if (auto failure = enterMapsFolder(*folder)) {
+            std::cerr << "kelvane: cannot use the maps folder " << *failure << '\n';
+            return 1;
+        }
+    }
     // Installed, the editor works in any folder: without data files of its own
     // there, the ones installed beside the program serve.
     if (auto data = installedDataFolder("/proc/self/exe")) setFallbackDataFolder(*data);

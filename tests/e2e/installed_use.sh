@@ -25,6 +25,25 @@ expected=$'\nOne or more of the above files is missing.  Please check the archiv
 [ "$out" = "$expected" ] || fail "the build tree's editor printed: $out"
 [ -z "$(ls -A "$scratch/empty")" ] || fail "the build tree's editor wrote into the empty folder"
 
+# Where the installed editor keeps maps: KELVANE_MAPS when set, made on first
+# start; from the desktop menu (its entry sets KELVANE_START=menu) ~/kelvane-maps,
+# never the home folder itself; from a terminal the current folder. Without a
+# display it stops at the graphics check, after the file check found the data.
+grep -q '^Exec=env KELVANE_START=menu kelvane$' "$scratch/prefix/share/applications/kelvane.desktop" ||
+  fail "the desktop entry does not start the editor as from the menu"
+vga="A VGA/MCGA graphics card"
+mkdir "$scratch/home" "$scratch/cwd"
+out=$(cd "$scratch/cwd" && KELVANE_MAPS="$scratch/mine" DISPLAY= "$scratch/prefix/bin/kelvane")
+grep -q "$vga" <<<"$out" || fail "with KELVANE_MAPS the installed editor printed: $out"
+[ -d "$scratch/mine" ] || fail "KELVANE_MAPS was not made on first start"
+out=$(cd "$scratch/home" && env -u KELVANE_MAPS KELVANE_START=menu HOME="$scratch/home" DISPLAY= "$scratch/prefix/bin/kelvane")
+grep -q "$vga" <<<"$out" || fail "started from the menu the installed editor printed: $out"
+[ -d "$scratch/home/kelvane-maps" ] || fail "started from the menu, ~/kelvane-maps was not made"
+[ "$(ls -A "$scratch/home")" = kelvane-maps ] || fail "started from the menu, the editor wrote into the home folder"
+out=$(cd "$scratch/cwd" && env -u KELVANE_MAPS -u KELVANE_START HOME="$scratch/home" DISPLAY= "$scratch/prefix/bin/kelvane")
+grep -q "$vga" <<<"$out" || fail "from a terminal the installed editor printed: $out"
+[ -z "$(ls -A "$scratch/cwd")" ] || fail "from a terminal the editor wrote into the current folder"
+
 # The installed program in an empty folder shows its title from the installed data.
 KELVANE_PROGRAM="$scratch/prefix/bin/kelvane" bash "$here/window_title.sh" "$build" - \
   || fail "the installed editor did not show its title in an empty folder"
