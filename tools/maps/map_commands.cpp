@@ -362,8 +362,9 @@ void addPrint(CLI::App& app) {
             std::string data = dataFolderFor(o->data, o->map, {"kvmashp1.dat", "kvashape.ary"});
             loadPaletteFrom(data);
             loadResource(inFolder(data, "kvashape.ary"), buffers.tileTable);
-            int pages = 0;
-            writeOutput(o->output, [&] { pages = printMap(map, options, o->output); });
+            std::string pdf;
+            int pages = printMap(map, options, pdf);
+            writeText(o->output, pdf);
             std::cout << o->output << ": " << pages << (pages == 1 ? " page" : " pages") << "\n";
             return 0;
         });

@@ -116,9 +116,14 @@ void legendPage(cairo_t* cr, const PrintOptions& o, double scale) {
     cairo_show_page(cr);
 }
 
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
 }  // namespace
 
-int printMap(const MapImage& map, const PrintOptions& o, const std::string& path) {
+int printMap(const MapImage& map, const PrintOptions& o, std::string& out) {
     double scale = o.hexMillimetres * PointsPerMm / HexPitch;  // points per map pixel
     MapPicture picture = renderMap(map);
     double mapW = picture.width * scale, mapH = picture.height * scale;
@@ -127,10 +132,11 @@ int printMap(const MapImage& map, const PrintOptions& o, const std::string& path
     int across = mapW <= areaW ? 1 : static_cast<int>(std::ceil((mapW - Overlap) / (areaW - Overlap)));
     int down = mapH <= areaH ? 1 : static_cast<int>(std::ceil((mapH - Overlap) / (areaH - Overlap)));
 
-    cairo_surface_t* pdf = cairo_pdf_surface_create(path.c_str(), o.pageWidth, o.pageHeight);
+    out.clear();
+    cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(appendBytes, &out, o.pageWidth, o.pageHeight);
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pdf);
-        throw ToolError(path + ": cannot be written");
+        throw ToolError("cannot make the PDF");
     }
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE, o.title.empty() ? "Map" : o.title.c_str());
     cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_CREATOR, "kvtool print");
@@ -175,6 +181,6 @@ int printMap(const MapImage& map, const PrintOptions& o, const std::string& path
     cairo_surface_finish(pdf);
     cairo_status_t status = cairo_surface_status(pdf);
     cairo_surface_destroy(pdf);
-    if (status != CAIRO_STATUS_SUCCESS) throw ToolError(path + ": cannot be written (" + cairo_status_to_string(status) + ")");
+    if (status != CAIRO_STATUS_SUCCESS) throw ToolError(std::string("cannot make the PDF: ") + cairo_status_to_string(status));
     return across * down + 1;
 }

@@ -14,5 +14,6 @@ struct PrintOptions {
 };
 
 // Draws from the start-up buffers (tile table, palette), so fill those first.
-// Writes the PDF at `path`; returns the number of pages. Throws ToolError.
-int printMap(const MapImage& map, const PrintOptions& options, const std::string& path);
+// Makes the PDF's bytes in `pdf` (written by the caller, so that a failed
+// write never leaves half a file); returns the number of pages. Throws ToolError.
+int printMap(const MapImage& map, const PrintOptions& options, std::string& pdf);
