@@ -308,7 +308,7 @@ std::size_t readRecordBytes(const RecordFile& file, long long offset, std::span<
         const auto& data = memoryFolder()[file.memoryName];
         if (offset >= static_cast<long long>(data.size())) return 0;
         std::size_t n = std::min(bytes.size(), data.size() - static_cast<std::size_t>(offset));
-        std::copy_n(data.begin() + offset, n, bytes.begin());
+        std::copy_n(data.begin() + static_cast<std::ptrdiff_t>(offset), n, bytes.begin());
         return n;
     }
     std::size_t done = 0;
@@ -327,7 +327,7 @@ bool writeRecordBytes(RecordFile& file, long long offset, std::span<const std::u
         auto& data = memoryFolder()[file.memoryName];
         std::size_t end = static_cast<std::size_t>(offset) + bytes.size();
         if (data.size() < end) data.resize(end, 0);
-        std::copy(bytes.begin(), bytes.end(), data.begin() + offset);
+        std::copy(bytes.begin(), bytes.end(), data.begin() + static_cast<std::ptrdiff_t>(offset));
         return true;
     }
     long long length = recordFileLength(file);
