@@ -3,17 +3,24 @@
 # fuzz/seeds, for a time or for a number of runs:
 #
 #   scripts/fuzz.sh [SECONDS]              each target for SECONDS (default 60)
-#   scripts/fuzz.sh --runs N [TARGET...]   each target (or the ones named: png,
-#                                          map_file, ...) for N runs
+#   scripts/fuzz.sh --runs N [--at-most SECONDS] [TARGET...]
+#                                          each target (or the ones named: png,
+#                                          map_file, ...) for N runs, or until
+#                                          SECONDS have passed
 #
 # Prints each target's runs, time and rate; findings land in build-fuzz/findings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=60
 runs=""
+at_most=""
 if [ "${1:-}" = "--runs" ]; then
   runs="${2:?--runs needs a number}"
   shift 2
+  if [ "${1:-}" = "--at-most" ]; then
+    at_most="${2:?--at-most needs a number of seconds}"
+    shift 2
+  fi
 elif [ $# -gt 0 ]; then
   seconds="$1"
   shift
@@ -52,6 +59,10 @@ for target in "${targets[@]}"; do
   if [ -n "$runs" ]; then
     limit=(-runs="$runs")
     what="$runs runs"
+    if [ -n "$at_most" ]; then
+      limit+=(-max_total_time="$at_most")
+      what="$what (at most ${at_most}s)"
+    fi
   fi
   echo "== fuzz_$target for $what"
   start=$(date +%s.%N)

@@ -131,6 +131,7 @@ TEST(ToolHostile, AFailedWriteLeavesWhatWasThere) {
     s.write("disk/map1.dat", oldMap);
     s.write("disk/view.png", oldPng);
     s.write("disk/box.png", oldPng);
+    s.write("disk/table.pdf", oldPng);
     int fd = ::open((disk / "filler").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     std::string page(4096, 'f');
     while (::write(fd, page.data(), page.size()) > 0) {
@@ -150,6 +151,7 @@ TEST(ToolHostile, AFailedWriteLeavesWhatWasThere) {
         {"minimap map1.dat -o view.png", "view.png"},
         {"enlarge box.png box.png --scale 8", "box.png"},
         {"topng cmap.box view.png", "view.png"},
+        {"print map1.dat -o table.pdf", "table.pdf"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
