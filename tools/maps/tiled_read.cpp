@@ -195,6 +195,9 @@ nlohmann::json parseJson(std::string_view text) {
         auto colon = what.find(": ", what.find("column"));
         what = colon == std::string::npos ? what : what.substr(colon + 2);
         throw ToolError("not readable JSON: " + what + lineText(lineAt(text, e.byte > 0 ? e.byte - 1 : 0)));
+    } catch (const nlohmann::json::out_of_range&) {
+        // a number beyond any the library holds, such as 3E3999
+        throw ToolError("not readable JSON: a number too large" + lineText(line));
     }
 }
 
