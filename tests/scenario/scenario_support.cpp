@@ -1,5 +1,6 @@
 #include "scenario_support.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,13 +67,27 @@ std::string slurp(const fs::path& p) {
 
 }  // namespace
 
+std::string timed(const std::string& program) {
+    return "timeout -k 5 " + std::to_string(RunTimeoutSeconds) + " '" + program + "'";
+}
+
+int runShell(const std::string& commandLine) {
+    const int raw = std::system(commandLine.c_str());
+    const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    // timeout's own statuses: the limit was reached (124), or the program had
+    // to be killed after it (137)
+    if (status == 124 || status == 137) {
+        ADD_FAILURE() << "stopped after " << RunTimeoutSeconds << " s: " << commandLine;
+        return -1;
+    }
+    return status;
+}
+
 RunResult Scratch::run(const std::string& script, const std::string& switches) const {
     write("test.script", script);
-    std::string command = "cd '" + dir.string() + "' && '" KV_HEADLESS "' " + switches +
-                          " test.script > run.out 2> run.err";
     RunResult result;
-    int raw = std::system(command.c_str());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.status = runShell("cd '" + dir.string() + "' && " + timed(KV_HEADLESS) + " " + switches +
+                             " test.script > run.out 2> run.err");
     result.out = slurp(dir / "run.out");
     result.err = slurp(dir / "run.err");
     return result;

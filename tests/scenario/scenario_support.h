@@ -41,6 +41,14 @@ struct Scratch {
 
 fs::path dataDir();
 
+// Every program a scenario starts runs under a time limit: a run that hangs is
+// stopped and fails its test instead of stalling the suite. timed(PROGRAM) is
+// the start of a shell command line for it; runShell runs such a line and gives
+// the exit status (-1 when the program did not exit by itself).
+constexpr int RunTimeoutSeconds = 120;
+std::string timed(const std::string& program);
+int runShell(const std::string& commandLine);
+
 // A button table from a .but file of the data folder, as the program loads it.
 std::vector<std::int16_t> buttonTable(const std::string& file);
 // The centre of button i (1-based) of a table, in screen pixels.

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -477,10 +476,9 @@ struct TinyDiskRun {
             from = end + 1;
         }
         s.write("test.script", withShots);
-        std::string command = "cd '" + disk.string() + "' && '" KV_HEADLESS "' ../test.script > ../run.out 2> ../run.err";
         RunResult r;
-        int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.status = runShell("cd '" + disk.string() + "' && " + timed(KV_HEADLESS) +
+                            " ../test.script > ../run.out 2> ../run.err");
         r.err = s.read("run.err");
         return r;
     }

@@ -3,7 +3,6 @@
 // what each kind of bad input answers.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -118,10 +117,9 @@ struct ToolFolder {
         return names;
     }
     ToolRun run(const std::string& args) const {
-        std::string command = "cd '" + work.string() + "' && '" KV_TOOL "' " + args + " > ../tool.out 2> ../tool.err";
         ToolRun r;
-        int raw = std::system(command.c_str());
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.status = scenario::runShell("cd '" + work.string() + "' && " + scenario::timed(KV_TOOL) + " " + args +
+                                      " > ../tool.out 2> ../tool.err");
         r.out = scratch.read("tool.out");
         r.err = scratch.read("tool.err");
         return r;
