@@ -334,9 +334,11 @@ point $(button edit.but 4)
 start_view=$(snapshot)
 xdotool click --repeat 5 --delay 0 1
 changed_from "$start_view"
-for _ in 1 2 3 4; do click_button edit.but 1; done
-[ "$(snapshot)" != "$start_view" ] || fail "five clicks sent at once gave fewer than five scroll steps"
-click_button edit.but 1
+for i in 1 2 3 4 5; do
+  [ "$i" -lt 5 ] || [ "$(snapshot)" != "$start_view" ] || fail "five clicks sent at once gave fewer than five scroll steps"
+  step="scroll up $i of 5, after five clicks sent at once"
+  click_at $(button edit.but 1)     # fails when the view is already back at the start
+done
 [ "$(snapshot)" = "$start_view" ] || fail "five clicks sent at once gave more than five scroll steps"
 
 click_button edit.but 12           # options
