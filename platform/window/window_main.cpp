@@ -11,11 +11,11 @@
 int main(int argc, char** argv) {
     const ParsedOptions parsed = parseWindowOptions(argc, argv);
     if (parsed.help) {
-        std::cout << windowUsage();
+        std::cout << parsed.usage;
         return 0;
     }
     if (!parsed.error.empty()) {
-        std::cerr << "kelvane: " << parsed.error << '\n' << windowUsage();
+        std::cerr << "kelvane: " << parsed.error << '\n' << parsed.usage;
         return 2;
     }
     windowState.options = parsed.options;

@@ -1,50 +1,23 @@
 // Parsing of --scale N, --aspect, --fullscreen and --help.
 #include "platform/window/window_options.h"
 
-#include <charconv>
-#include <cstring>
-
-const char* windowUsage() {
-    return "Usage: kelvane [--scale N] [--aspect] [--fullscreen] [--help]\n"
-           "Runs the map editor in a window, in the current directory (where its data files are).\n"
-           "  --scale N     window size: N times 320 x 200 (1..16, default 3)\n"
-           "  --aspect      show the 200 rows as 240, as on a 4:3 monitor (F12 toggles)\n"
-           "  --fullscreen  start in full screen (Alt+Enter or F11 toggles)\n"
-           "  --help        show this text\n";
-}
+#include <CLI/CLI.hpp>
 
 ParsedOptions parseWindowOptions(int argc, char** argv) {
     ParsedOptions parsed;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            parsed.help = true;
-        } else if (arg == "--aspect") {
-            parsed.options.aspect = true;
-        } else if (arg == "--fullscreen") {
-            parsed.options.fullscreen = true;
-        } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
-            std::string value;
-            if (arg == "--scale") {
-                if (i + 1 >= argc) {
-                    parsed.error = "--scale needs a number";
-                    return parsed;
-                }
-                value = argv[++i];
-            } else {
-                value = arg.substr(8);
-            }
-            int scale = 0;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), scale);
-            if (ec != std::errc{} || end != value.data() + value.size() || scale < 1 || scale > 16) {
-                parsed.error = "--scale wants a whole number from 1 to 16, not '" + value + "'";
-                return parsed;
-            }
-            parsed.options.scale = scale;
-        } else {
-            parsed.error = "unknown switch '" + arg + "'";
-            return parsed;
-        }
+    CLI::App app{"Runs the map editor in a window, in the current directory (where its data files are).", "kelvane"};
+    app.add_option("--scale", parsed.options.scale, "window size: N times 320 x 200 (1..16, default 3)")
+        ->check(CLI::Range(1, 16))
+        ->type_name("N");
+    app.add_flag("--aspect", parsed.options.aspect, "show the 200 rows as 240, as on a 4:3 monitor (F12 toggles)");
+    app.add_flag("--fullscreen", parsed.options.fullscreen, "start in full screen (Alt+Enter or F11 toggles)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        parsed.help = true;
+    } catch (const CLI::ParseError& e) {
+        parsed.error = e.what();
     }
+    parsed.usage = app.help();
     return parsed;
 }

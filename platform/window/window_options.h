@@ -7,9 +7,9 @@
 
 struct ParsedOptions {
     WindowOptions options;
-    bool help = false;
-    std::string error;  // non-empty: the command line was refused
+    bool help = false;   // --help: show usage and stop
+    std::string error;   // non-empty: the command line was refused
+    std::string usage;   // the help text
 };
 
 ParsedOptions parseWindowOptions(int argc, char** argv);
-const char* windowUsage();

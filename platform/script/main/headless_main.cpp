@@ -1,5 +1,8 @@
 // kelvane-headless: runs the editor in the current folder with its input taken
 // from a script. Exit status 0 when the script is used up or the program ends.
+#include <CLI/CLI.hpp>
+
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -11,22 +14,19 @@
 int main(int argc, char** argv) {
     ScriptSettings settings;
     std::string scriptPath;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--no-mouse") settings.mousePresent = false;
-        else if (arg == "--no-vga") settings.displayPresent = false;
-        else if (arg == "-h" || arg == "--help") {
-            std::cout << "usage: kelvane-headless [--no-mouse] [--no-vga] SCRIPT\n"
-                         "Runs the editor in the current folder, taking its input from SCRIPT.\n";
-            return 0;
-        } else if (scriptPath.empty() && (arg.empty() || arg[0] != '-')) scriptPath = arg;
-        else {
-            std::cerr << "kelvane-headless: unknown argument '" << arg << "'\n";
-            return 2;
-        }
-    }
-    if (scriptPath.empty()) {
-        std::cerr << "usage: kelvane-headless [--no-mouse] [--no-vga] SCRIPT\n";
+    CLI::App app{"Runs the editor in the current folder, taking its input from SCRIPT.", "kelvane-headless"};
+    app.add_flag("--no-mouse", [&](std::int64_t) { settings.mousePresent = false; },
+                 "as if no mouse driver were loaded");
+    app.add_flag("--no-vga", [&](std::int64_t) { settings.displayPresent = false; },
+                 "as if the display could not show 320 x 200 in 256 colours");
+    app.add_option("SCRIPT", scriptPath, "the script; - reads standard input")->required();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::cout << app.help();
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "kelvane-headless: " << e.what() << '\n' << app.help();
         return 2;
     }
     std::string text;
