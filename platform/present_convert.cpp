@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/pc.h"
 #include "platform/palette.h"
@@ -38,12 +41,50 @@ void expandScaled(const std::uint8_t* source, int count, const ColourTable& colo
     }
 }
 
+#if defined(__SSE2__)
+// Four screen pixels at a time: their colours in one register, spread by
+// shuffles into whole 16-byte stores (three for scale 3 instead of twelve).
+template <int Scale>
+int expandFour(const std::uint8_t* source, int count, const ColourTable& colours, std::uint32_t* out) {
+    int x = 0;
+    for (; x + 4 <= count; x += 4, out += 4 * Scale) {
+        const __m128i v = _mm_set_epi32(static_cast<int>(colours[source[x + 3]]), static_cast<int>(colours[source[x + 2]]),
+                                        static_cast<int>(colours[source[x + 1]]), static_cast<int>(colours[source[x]]));
+        auto* o = reinterpret_cast<__m128i*>(out);
+        if constexpr (Scale == 2) {
+            _mm_storeu_si128(o, _mm_unpacklo_epi32(v, v));
+            _mm_storeu_si128(o + 1, _mm_unpackhi_epi32(v, v));
+        } else if constexpr (Scale == 3) {
+            _mm_storeu_si128(o, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0)));
+            _mm_storeu_si128(o + 1, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1)));
+            _mm_storeu_si128(o + 2, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2)));
+        } else {
+            static_assert(Scale == 4);
+            _mm_storeu_si128(o, _mm_shuffle_epi32(v, _MM_SHUFFLE(0, 0, 0, 0)));
+            _mm_storeu_si128(o + 1, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 1, 1, 1)));
+            _mm_storeu_si128(o + 2, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 2, 2)));
+            _mm_storeu_si128(o + 3, _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 3)));
+        }
+    }
+    return x;
+}
+#endif
+
+template <int Scale>
+void expandFast(const std::uint8_t* source, int count, const ColourTable& colours, std::uint32_t* out) {
+    int done = 0;
+#if defined(__SSE2__)
+    done = expandFour<Scale>(source, count, colours, out);
+#endif
+    expandScaled<Scale>(source + done, count - done, colours, out + done * Scale);
+}
+
 void expandScaled(const std::uint8_t* source, int count, int scale, const ColourTable& colours, std::uint32_t* out) {
     switch (scale) {
         case 1: expandScaled<1>(source, count, colours, out); return;
-        case 2: expandScaled<2>(source, count, colours, out); return;
-        case 3: expandScaled<3>(source, count, colours, out); return;
-        case 4: expandScaled<4>(source, count, colours, out); return;
+        case 2: expandFast<2>(source, count, colours, out); return;
+        case 3: expandFast<3>(source, count, colours, out); return;
+        case 4: expandFast<4>(source, count, colours, out); return;
         case 5: expandScaled<5>(source, count, colours, out); return;
         default: break;
     }
