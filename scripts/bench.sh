@@ -21,7 +21,7 @@ jobs=$(nproc)
 
 scripts/install-deps.sh
 extra=()
-for p in hyperfine time; do
+for p in hyperfine time libxtst-dev; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || extra+=("$p")
 done
 if [ ${#extra[@]} -gt 0 ]; then
@@ -34,7 +34,7 @@ fi
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "== Release build in build-bench"
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$jobs" --target kv_bench kelvane kelvane-headless
+cmake --build build-bench -j"$jobs" --target kv_bench kelvane kelvane-headless kvtool
 bench="$root/build-bench"
 
 work=$(mktemp -d)
@@ -51,8 +51,34 @@ trap cleanup EXIT
 
 echo "== kv_bench (5 repetitions, medians)"
 bench_cmd=(build-bench/kv_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-           --benchmark_out_format=json --benchmark_out="$work/bench.json")
+           --benchmark_filter=-BM_PngWrite --benchmark_out_format=json --benchmark_out="$work/bench.json")
 KV_BENCH_DATA="$root/data" "${bench_cmd[@]}" | tee "$work/bench.txt"
+
+# ---- 1b. the pictures the programs write, and a 32 x 34 map for the peers ----
+
+echo "== PNG level and filter, on the real pictures"
+mkdir "$work/maps"
+cp data/* "$work/maps/"
+python3 - "$work/maps/map1.dat" <<'PY'
+# a 32 x 34 map of patches of terrain at mixed levels, as a person paints one
+import random, sys
+rng = random.Random(16)
+w, h = 32, 34
+seeds = [(rng.randrange(1, w + 1), rng.randrange(1, h + 1), rng.randrange(1, 6)) for _ in range(24)]
+lines = [f" {w}  {h}  4 "]
+for r in range(1, h + 1):
+    for c in range(1, w + 1):
+        t = min(seeds, key=lambda s: (s[0] - c) ** 2 + (s[1] - r) ** 2)[2]
+        level = min(6, max(0, int(3 + 2.5 * ((c * 7 + r * 3) % 11) / 11 - 1.2 + rng.random())))
+        lines.append(f" {t * 10 + level} ")
+open(sys.argv[1], "w", newline="").write("\r\n".join(lines) + "\r\n")
+PY
+(cd "$work/maps" && "$bench/kvtool" render map1.dat -o render.png && "$bench/kvtool" minimap map1.dat -o minimap.png &&
+ "$bench/kvtool" export map1.dat -o map.tmx)
+(cd "$work/maps" && printf 'click 32 191\nclick %s\nclick %s\nclick 50 70\nclick 110 30\nshot shot.png\n' \
+   "$(button_centre edit.but 7)" "$(button_centre edit.but 10)" >shot.script && "$bench/kelvane-headless" shot.script >/dev/null)
+KV_BENCH_PNG="$work/maps" build-bench/kv_bench --benchmark_filter=BM_PngWrite --benchmark_min_time=0.2 \
+  --benchmark_out_format=json --benchmark_out="$work/png.json" >/dev/null
 
 # ---- 2. start-up to the title picture, headless ----
 
@@ -147,6 +173,129 @@ set +e; wait "$time_pid"; status=$?; set -e
 app_pid=""
 [ "$status" -eq 0 ] || { echo "the window program ended with status $status" >&2; cat "$work/window.out" >&2; exit 1; }
 
+# ---- 3b. side by side: the editor, a bare SDL2 window, Tiled ----
+
+echo "== side by side: build the probes"
+cc -O2 -o "$work/xprobe" bench/probe/xprobe.c -lX11 -lXtst
+cc -O2 -o "$work/bare_sdl" bench/probe/bare_sdl.c $(pkg-config --cflags --libs sdl2)
+cc -O2 -shared -fPIC -o "$work/present_timer.so" bench/probe/present_timer.c $(pkg-config --cflags sdl2) -ldl
+have_tiled=0
+command -v tiled >/dev/null && have_tiled=1
+mkdir -p "$work/home"  # Tiled keeps its settings here, not in the caller's home
+
+# run_program NAME: the command line of one of the programs compared
+run_program() {
+  case "$1" in
+    kelvane) echo "$bench/kelvane" ;;
+    bare-c) echo "env LC_ALL=C XMODIFIERS=@im=none $work/bare_sdl" ;;
+    bare) echo "$work/bare_sdl" ;;
+    tiled) echo "env HOME=$work/home tiled $work/maps/map.tmx" ;;
+  esac
+}
+title_of() {
+  case "$1" in kelvane) echo "Kelvane Map Editor" ;; bare*) echo "Bare SDL2 window" ;; tiled) echo "Tiled" ;; esac
+}
+programs=(kelvane bare bare-c)
+[ "$have_tiled" = 1 ] && programs+=(tiled)
+stop_program() {  # PID: ends it and waits until it is gone
+  kill "$1" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || return 0; sleep 0.05; done
+  kill -9 "$1" 2>/dev/null || true
+}
+
+echo "== launch to the first drawn picture, interleaved, 20 rounds"
+: >"$work/launch.txt"
+for round in $(seq 20); do
+  for p in "${programs[@]}"; do
+    ms=0 pid=""
+    read -r ms _ pid < <(cd "$work/window" && "$work/xprobe" launch "$(title_of "$p")" 8 $(run_program "$p") || true) || true
+    echo "$p ${ms:-0}" >>"$work/launch.txt"
+    [ -n "${pid:-}" ] && stop_program "$pid"
+  done
+done
+
+# wakeups_now PID: context switches of all its threads (each one a wake-up)
+wakeups_now() {
+  local n=0 t
+  for t in /proc/"$1"/task/*/status; do
+    n=$(( n + $(awk '/^(non)?voluntary_ctxt_switches:/ {s += $2} END {print s}' "$t") ))
+  done
+  echo "$n"
+}
+# idle_peer PROGRAM SCREEN PID: 10 s of a program left alone, appended to peers.txt
+idle_peer() {
+  local a b wa wb
+  sleep 1
+  a=$(cpu_now "$3"); wa=$(wakeups_now "$3")
+  sleep 10
+  b=$(cpu_now "$3"); wb=$(wakeups_now "$3")
+  echo "$1	$2	$(( ${b#* } - ${a#* } ))	$(( wb - wa ))	$(awk '/^VmHWM:/ {print $2}' "/proc/$3/status")" \
+    >>"$work/peers.txt"
+  tail -n1 "$work/peers.txt"
+}
+# at WINDOW X Y: window pixel of screen pixel (X, Y) of the editor's view
+view_x() { echo $(( left + $1 * scale + scale / 2 )); }
+view_y() { echo $(( top + $1 * scale + scale / 2 )); }
+
+echo "== idle, wake-ups and memory on five screens; click-to-screen"
+: >"$work/peers.txt"
+: >"$work/clicks.txt"
+rm -f "$work/presents-kelvane.txt" "$work/presents-bare.txt"
+read -r _ window app_pid < <(cd "$work/window" && KV_PRESENT_LOG="$work/presents-kelvane.txt" \
+  LD_PRELOAD="$work/present_timer.so" "$work/xprobe" launch "Kelvane Map Editor" 8 "$bench/kelvane")
+read -r _ bare_window bare_pid < <(KV_PRESENT_LOG="$work/presents-bare.txt" LD_PRELOAD="$work/present_timer.so" \
+  "$work/xprobe" launch "Bare SDL2 window" 8 "$work/bare_sdl")
+idle_peer bare "its window" "$bare_pid"
+xdotool windowraise "$window"
+settle
+idle_peer kelvane "title" "$app_pid"
+click_at 32 191                        # title: CONTINUE
+click_button edit.but 7                # a terrain
+click_button edit.but 10               # one level up
+idle_peer kelvane "editor" "$app_pid"
+# click-to-screen: 20 hexes, each still cleared, so each click changes it;
+# 4 rounds of 5 clicks on each window, the window clicked raised first
+hexes=()
+for i in 0 1 2 3 4 5 6 7 8 9; do
+  for j in 2 6; do hexes+=("$(view_x $(( 20 * i + 10 )))" "$(view_y $(( 20 * j + 10 + (i % 2) * 10 )))"); done
+done
+for round in 0 1 2 3; do
+  xdotool windowraise "$window"; settle
+  "$work/xprobe" click "$window" "${hexes[@]:$(( round * 10 )):10}" | sed 's/^/kelvane /' >>"$work/clicks.txt"
+  xdotool windowraise "$bare_window"; sleep 0.5
+  "$work/xprobe" click "$bare_window" 100 100 300 300 500 200 700 400 900 500 | sed 's/^/bare /' >>"$work/clicks.txt"
+done
+xdotool windowraise "$window"; settle
+click_button edit.but 12               # options
+click_button other.but 1               # description entry
+idle_peer kelvane "description entry" "$app_pid"
+xdotool key Escape
+sleep 0.3; settle
+click_button other.but 7               # minimap
+idle_peer kelvane "minimap" "$app_pid"
+click_at 150 100                       # dismiss it
+click_button other.but 4               # the browser in load mode
+idle_peer kelvane "map browser" "$app_pid"
+click_button disk.but 5                # cancel
+stop_program "$app_pid"
+stop_program "$bare_pid"
+app_pid=""
+if [ "$have_tiled" = 1 ]; then
+  read -r _ tiled_window tiled_pid < <("$work/xprobe" launch "Tiled" 8 $(run_program tiled))
+  sleep 2
+  idle_peer tiled "the map open" "$tiled_pid"
+  stop_program "$tiled_pid"
+fi
+
+echo "== kvtool render against tmxrasterizer"
+render_cmds=("$bench/kvtool render $work/maps/map1.dat -o $work/maps/r.png")
+have_raster=0
+if command -v tmxrasterizer >/dev/null; then
+  have_raster=1
+  render_cmds+=("tmxrasterizer --no-smoothing $work/maps/map.tmx $work/maps/t.png")
+fi
+(cd "$work/maps" && hyperfine --warmup 3 --runs 20 -N --export-json "$work/render.json" "${render_cmds[@]}")
+
 # ---- 4. docs/performance.md ----
 
 echo "== writing $out"
@@ -178,10 +327,12 @@ medians, cvs = {}, {}
 for b in bench["benchmarks"]:
     if b.get("run_type") != "aggregate":
         continue
+    # CPU time: on a shared 2-core machine wall time also counts the waits for
+    # a core that other processes hold
     if b["aggregate_name"] == "median":
-        medians[b["run_name"]] = (b["real_time"], b["time_unit"], b)
+        medians[b["run_name"]] = (b["cpu_time"], b["time_unit"], b)
     elif b["aggregate_name"] == "cv":
-        cvs[b["run_name"]] = b["real_time"]
+        cvs[b["run_name"]] = b["cpu_time"]
 
 def fmt_time(value, unit):
     ns = value * {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[unit]
@@ -198,7 +349,7 @@ def us(name):
 what = {
     "BM_CopyFullScreen": "copy 64,000 bytes (memcpy), for scale",
     "BM_Memcpy64000": "copy 64,000 bytes (memcpy), for scale",
-    "BM_PresentFrame/w:960/h:600/aspect:0": "one present: palette, indices to colours, 3x scaling into a 960 x 600 buffer",
+    "BM_PresentFrame/w:960/h:600/aspect:0": "one whole present: indices to colours, 3x scaling into a 960 x 600 buffer (hot in cache)",
     "BM_PresentFrame/w:960/h:720/aspect:1": "one present, 960 x 720 with the 4:3 view",
     "BM_PresentFrame/w:1920/h:1080/aspect:0": "one present, full screen 1920 x 1080 (5x with bars)",
     "BM_RedrawView": "`redrawView`: the 14 x 9 hexes of the view",
@@ -215,6 +366,7 @@ what = {
     "BM_RenderMap32x34": "`kvtool render`: lay out a 32 x 34 map (640 x 691 picture)",
     "BM_RenderMap32x34WithNumbers": "the same with hex numbers",
     "BM_RenderMap32x34ToPng": "the whole command: map text to PNG file",
+    "BM_PresentHexChange": "one 20 x 21 tile put, the changed area taken and only its rectangle converted into the 960 x 600 frame",
 }
 
 rows = []
@@ -225,7 +377,7 @@ for name, (v, unit, b) in medians.items():
 
 copy = us("BM_Memcpy64000") if "BM_Memcpy64000" in medians else us("BM_CopyFullScreen")
 def times_copy(name):
-    return f"{us(name) / copy:.0f}x" if name in medians else "?"
+    return f"{us(name) / copy:.1f}x" if name in medians else "?"
 
 hf = json.loads(read("hyperfine.json"))["results"][0]
 idle = [line.split("\t") for line in read("idle.txt").strip().splitlines()]
@@ -256,8 +408,9 @@ w("## Summary")
 w("")
 w("| What | Measured | Target |")
 w("|---|---|---|")
-w(f"| One present (960 x 600 window) | {fmt_time(*medians['BM_PresentFrame/w:960/h:600/aspect:0'][:2])} ({times_copy('BM_PresentFrame/w:960/h:600/aspect:0')} a 64,000-byte copy) | |")
-w(f"| `redrawView` | {fmt_time(*medians['BM_RedrawView'][:2])} ({times_copy('BM_RedrawView')} a 64,000-byte copy) | |")
+w(f"| One present (960 x 600 window), conversion alone | {fmt_time(*medians['BM_PresentFrame/w:960/h:600/aspect:0'][:2])} ({times_copy('BM_PresentFrame/w:960/h:600/aspect:0')} a 64,000-byte copy) | at most 60x |")
+w(f"| `redrawView` | {fmt_time(*medians['BM_RedrawView'][:2])} ({times_copy('BM_RedrawView')} a 64,000-byte copy) | at most 2x |")
+w(f"| One hex painted and presented (its rectangle only) | {fmt_time(*medians['BM_PresentHexChange'][:2])} ({times_copy('BM_PresentHexChange')} a 64,000-byte copy) | at most 5x |")
 w(f"| Paint one hex | {fmt_time(*medians['BM_PaintHex'][:2])} | |")
 w(f"| Save a 32 x 34 map | {fmt_time(*medians['BM_SaveMap32x34'][:2])} | |")
 w(f"| Load a 32 x 34 map | {fmt_time(*medians['BM_LoadMap32x34'][:2])} | |")
@@ -271,8 +424,8 @@ w(f"| Peak resident memory, headless start-up | {mib(head_rss)} | |")
 w("")
 w("## The benchmark suite")
 w("")
-w("`build-bench/kv_bench`, Google Benchmark, 5 repetitions of each; the median wall time and the")
-w("coefficient of variation across the repetitions. The drawing benchmarks use made-up tiles of the")
+w("`build-bench/kv_bench`, Google Benchmark, 5 repetitions of each; the median CPU time and the")
+w("coefficient of variation across the repetitions (CPU time, as other work shares the machine). The drawing benchmarks use made-up tiles of the")
 w("real sizes; the minimap ones run in the data folder with the real pictures. The save figure")
 w(f"includes flushing the file to the disk ({'/tmp'}, ext4 on a virtual disk here), so it is mostly the disk's.")
 w("")
@@ -308,6 +461,131 @@ w("session — title, editor with hexes painted, options, description entry, min
 w(f"maximum resident set size {win_rss} KiB = {mib(win_rss)}. It includes SDL2 and the X11")
 w("libraries; the frame buffer is a plain memory surface (no OpenGL).")
 w("")
+# ---- side by side ----
+import statistics
+
+def median(xs):
+    return statistics.median(xs) if xs else None
+
+def lines_of(p):
+    path = os.path.join(work, p)
+    return [l.split() for l in open(path).read().splitlines() if l.strip()] if os.path.exists(path) else []
+
+launch = {}
+for name, ms in lines_of("launch.txt"):
+    if float(ms) > 0:
+        launch.setdefault(name, []).append(float(ms))
+clicks = {}
+for name, us_ in lines_of("clicks.txt"):
+    clicks.setdefault(name, []).append(float(us_) / 1000)
+peers = [l.split("\t") for l in read("peers.txt").strip().splitlines()]
+presents = {}
+for who in ("kelvane", "bare"):
+    for px, took in lines_of(f"presents-{who}.txt"):
+        presents.setdefault(who, []).append((int(px), float(took) / 1000))
+win_w, win_h = (int(v) for v in window_size.split("x"))
+whole_px = win_w * win_h
+hex_px = 60 * 63  # one 20 x 21 tile at scale 3
+
+def idle_of(name):
+    return [p for p in peers if p[0] == name]
+
+def fmt_ms(v):
+    return "—" if v is None else (f"{v:.2f} ms" if v < 10 else f"{v:.1f} ms")
+
+def ratio(a, b):
+    return "" if a is None or b is None or b == 0 else f"{a / b:.2f}x"
+
+have_tiled = "tiled" in launch or bool(idle_of("tiled"))
+rss = {n: max((int(p[4]) for p in idle_of(n)), default=None) for n in ("kelvane", "bare", "tiled")}
+idle_rate = {n: (max((int(p[3]) for p in idle_of(n)), default=None)) for n in ("kelvane", "bare", "tiled")}
+render = json.loads(read("render.json"))["results"]
+render_ms = [r["median"] * 1000 for r in render]
+raster_ms = render_ms[1] if len(render_ms) > 1 else None
+kv_present_whole = median([t for px, t in presents.get("kelvane", []) if px == whole_px])
+kv_present_hex = median([t for px, t in presents.get("kelvane", []) if px == hex_px])
+bare_present = median([t for px, t in presents.get("bare", []) if px == whole_px])
+
+w("## Side by side")
+w("")
+w("Measured in the same run under the same Xvfb, interleaved where it says so: the editor")
+w("(`build-bench/kelvane`), a bare SDL2 window program of the same size built by the script")
+w("(`bench/probe/bare_sdl.c`: `SDL_GetWindowSurface` + `SDL_UpdateWindowSurface`, eight colour bars,")
+w("repainting the whole window on a click, idling in `SDL_WaitEvent`), and Tiled " +
+  ("with the same 32 x 34 map exported by `kvtool export`." if have_tiled else "(not installed here: its column is empty)."))
+w("Ratios are ours divided by theirs: below 1 is better.")
+w("")
+w("| What | Kelvane | Bare SDL2 | Tiled | Kelvane / bare | Kelvane / Tiled |")
+w("|---|---|---|---|---|---|")
+lk, lb, lt = median(launch.get("kelvane", [])), median(launch.get("bare", [])), median(launch.get("tiled", []))
+w(f"| Launch to the first drawn picture (median of {len(launch.get('kelvane', []))}, interleaved) | {fmt_ms(lk)} | {fmt_ms(lb)} | {fmt_ms(lt)} | {ratio(lk, lb)} | {ratio(lk, lt)} |")
+ck, cb = median(clicks.get("kelvane", [])), median(clicks.get("bare", []))
+w(f"| Click to screen (median of {len(clicks.get('kelvane', []))}, alternating) | {fmt_ms(ck)} | {fmt_ms(cb)} | — | {ratio(ck, cb)} | |")
+w(f"| One present in the running program, whole {window_size} window | {fmt_ms(kv_present_whole)} | {fmt_ms(bare_present)} | — | {ratio(kv_present_whole, bare_present)} | |")
+w(f"| One present in the running program, one painted hex | {fmt_ms(kv_present_hex)} | — | — | | |")
+def mib_or(v):
+    return "—" if v is None else mib(v)
+w(f"| Peak resident memory (VmHWM) | {mib_or(rss['kelvane'])} | {mib_or(rss['bare'])} | {mib_or(rss['tiled'])} | {ratio(rss['kelvane'], rss['bare'])} | {ratio(rss['kelvane'], rss['tiled'])} |")
+wk = idle_rate["kelvane"]
+w(f"| Wake-ups in 10 s idle (worst screen) | {wk if wk is not None else '—'} | {idle_rate['bare'] if idle_rate['bare'] is not None else '—'} | {idle_rate['tiled'] if idle_rate['tiled'] is not None else '—'} | | |")
+w(f"| `kvtool render` of 32 x 34 against `tmxrasterizer --no-smoothing`, whole process (hyperfine median of 20) | {fmt_ms(render_ms[0])} | — | {fmt_ms(raster_ms)} | | {ratio(render_ms[0], raster_ms)} |")
+if "bare-c" in launch:
+    lc = median(launch["bare-c"])
+    w("")
+    w("What the X input method and the locale cost SDL's start: the bare window started with `LC_ALL=C")
+    w(f"XMODIFIERS=@im=none` took {fmt_ms(lc)} against {fmt_ms(lb)} as started in the caller's locale")
+    w(f"(`LANG={os.environ.get('LANG', '')}` here; {ratio(lc, lb)}), interleaved with the rounds above. The editor reads printable")
+    w("ASCII only and sets both for itself before SDL starts; typing in the description entry is unchanged")
+    w("(tests/e2e/window_flow.sh and window_pixels.sh type into it).")
+w("")
+w("Idle: 10 s left alone after each screen was drawn; CPU from `/proc/PID/task/*/schedstat`, wake-ups")
+w("as the voluntary and involuntary context switches of all threads (`/proc/PID/task/*/status`).")
+w("")
+w("| Program | Screen | CPU in 10 s | Wake-ups in 10 s | VmHWM then |")
+w("|---|---|---|---|---|")
+for name, screen, ns, wakes, hwm in peers:
+    w(f"| {name} | {screen} | {int(ns) / 1e6:.2f} ms | {wakes} | {mib(int(hwm))} |")
+w("")
+w("How each is measured (`bench/probe/`):")
+w("")
+w("- Launch: `xprobe launch` forks the program and reads the screen back from the X server until a window")
+w("  with the program's title shows at least 8 colours in a 32 x 20 grid of samples (the title picture,")
+w("  the colour bars, Tiled's map and panels).")
+w("- Click to screen: `xprobe click` moves the pointer onto a hex (an unpainted one each time, with a")
+w("  terrain picked) or a point of the bare window, waits 150 ms, clicks with XTest and reads a 9 x 9")
+w("  square back until it differs: the time until the changed pixels are on the X server.")
+w("- Present in the running program: `present_timer.so`, loaded with `LD_PRELOAD`, times from the")
+w("  program's `SDL_GetWindowSurface` to the return of `SDL_UpdateWindowSurface(Rects)`, which on X11")
+w("  waits for the server to take the picture (XSync): conversion plus the server's copy, cold caches")
+w("  and all. Whole-window presents come from the title, the screens drawn whole and re-exposures; hex")
+w("  presents are the 60 x 63 rectangles of the painted hexes.")
+w("")
+w("### PNG writing: level and filter")
+w("")
+w("`BM_PngWrite` writes the real pictures (`kvtool render` and `kvtool minimap` of the 32 x 34 map above,")
+w("a screenshot of the editor) at each zlib level and row filter. Time per write (to /tmp) and file size;")
+w("the row marked ◀ is what the programs use (maps: level 6 with UP; screenshots: level 6 unfiltered,")
+w("libpng's own choice for palette pictures).")
+w("")
+png = json.loads(read("png.json"))
+grid = {}
+for b in png["benchmarks"]:
+    if "label" not in b:
+        continue
+    pic, _, level, flt = b["label"].split()
+    grid.setdefault(pic, []).append((int(level), flt, b["cpu_time"], int(b["bytes"])))
+chosen = {"render": (6, "up"), "minimap": (6, "up"), "shot": (6, "none")}
+for pic in ("render", "minimap", "shot"):
+    rows_ = grid.get(pic, [])
+    if not rows_:
+        continue
+    base = next((r for r in rows_ if r[0] == 6 and r[1] == "none"), rows_[0])
+    w(f"| {pic}: level, filter | Time | Size | Time / level 6 none | Size / level 6 none |")
+    w("|---|---|---|---|---|")
+    for level, flt, t, size in sorted(rows_, key=lambda r: (r[0], r[1])):
+        mark = " ◀" if (level, flt) == chosen[pic] else ""
+        w(f"| {level}, {flt}{mark} | {t:.0f} µs | {size} B | {t / base[2]:.2f} | {size / base[3]:.3f} |")
+    w("")
 w("## Reproducing")
 w("")
 w("    scripts/bench.sh                 # everything above, rewrites docs/performance.md")

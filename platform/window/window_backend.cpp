@@ -1,6 +1,7 @@
 // The window backend's side of the emulated PC: the display probe, the window's
 // life with the graphics mode, taking input, and honest waiting.
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/backend.h"
 #include "platform/pc.h"
@@ -84,6 +85,12 @@ bool backendDisplayPresent() {
     // no GPU. Set over the environment, so that no SDL_FRAMEBUFFER_ACCELERATION
     // left in a shell can bring that back.
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    // The program reads printable ASCII only, so the X input method and the
+    // locale's compose table, which SDL's X11 start opens and reads, serve it
+    // nothing: the C locale and no input method (docs/performance.md measures
+    // the start both ways). The program itself never uses the locale.
+    setenv("LC_ALL", "C", 1);
+    setenv("XMODIFIERS", "@im=none", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const bool headless = headlessDriver(SDL_GetCurrentVideoDriver()) && !SDL_getenv("SDL_VIDEODRIVER");
     if (SDL_GetNumVideoDisplays() < 1 || headless) {
