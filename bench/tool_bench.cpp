@@ -61,8 +61,7 @@ void BM_RenderMap32x34WithNumbers(benchmark::State& state) {
     fillStartupPictures();
     MapImage map = largeMap();
     for (auto _ : state) {
-        MapPicture picture = renderMap(map);
-        drawHexNumbers(picture, map);
+        MapPicture picture = renderNumberedMap(map, 15);
         benchmark::DoNotOptimize(picture.pixels.data());
     }
     state.SetItemsProcessed(state.iterations() * 32 * 34);

@@ -5,10 +5,12 @@
 
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "control/map_model.h"
 #include "kit/resource_file.h"
@@ -160,29 +162,52 @@ TEST(ToolRender, DrawsEveryHexWithTheDataFoldersTilesInThePalettesColours) {
     }
 }
 
-TEST(ToolRender, ScaleEnlargesAndNumbersWriteOverTheTilesFromTheDataFolderGiven) {
+TEST(ToolRender, ScaleEnlargesAndNumbersStandAboveTheTilesFromTheDataFolderGiven) {
     ToolFolder f;
     f.write("map1.dat", mapText(AllSizes[0]));
     fs::rename(f.work / "kvashape.ary", f.scratch.dir / "kvashape.ary");
     fs::copy_file(f.work / "kvmashp1.dat", f.scratch.dir / "kvmashp1.dat");
-    fs::copy_file(f.work / "gchars.ary", f.scratch.dir / "gchars.ary");
+    fs::remove(f.work / "gchars.ary");  // the numbers need no font file
     ASSERT_EQ(f.run("render map1.dat -o plain.png --data ..").status, 0);
     ASSERT_EQ(f.run("render map1.dat -o big.png --data .. --scale 3 --numbers").status, 0);
     IndexedPicture plain = readIndexedPng((f.work / "plain.png").string());
     IndexedPicture big = readIndexedPng((f.work / "big.png").string());
-    ASSERT_EQ(big.width, 960);
-    ASSERT_EQ(big.height, 1053);
-    int differing = 0;
-    for (int y = 0; y < plain.height; ++y)
-        for (int x = 0; x < plain.width; ++x) {
-            std::uint8_t small = plain.pixels[y * plain.width + x];
-            std::uint8_t corner = big.pixels[(3 * y) * big.width + 3 * x];
-            ASSERT_EQ(big.pixels[(3 * y + 2) * big.width + 3 * x + 2], corner);
-            if (corner != small) ++differing;
+    ASSERT_EQ(big.width, 3 * 16 * 20);
+    ASSERT_EQ(big.height, 3 * (17 * 28 + 14));
+    auto at = [&](int x, int y) {  // a pixel of the numbered picture before enlarging
+        EXPECT_EQ(big.pixels[(3 * y + 2) * big.width + 3 * x + 2], big.pixels[(3 * y) * big.width + 3 * x]);
+        return big.pixels[(3 * y) * big.width + 3 * x];
+    };
+    // Each tile as the plain picture shows it, its rows 28 pixels apart and the
+    // even columns 14 lower; above it a 7-row band that holds only colour 0
+    // and one ink, the four 3 x 5 digits of its number there, all 272 apart.
+    std::set<std::uint8_t> inks;
+    std::set<std::vector<bool>> bands;
+    for (int column = 1; column <= 16; ++column)
+        for (int row = 1; row <= 17; ++row) {
+            int px = (column - 1) * 20, py = (row - 1) * 20 + (column % 2 == 0 ? 10 : 0);
+            int x0 = px, y0 = (row - 1) * 28 + (column % 2 == 0 ? 14 : 0) + 7;
+            for (int y = 0; y < 20; ++y)
+                for (int x = 0; x < 20; ++x)
+                    ASSERT_EQ(at(x0 + x, y0 + y), plain.pixels[(py + y) * plain.width + px + x]) << column << "," << row;
+            std::vector<bool> band;
+            std::array<int, 4> digitInk{};
+            for (int y = y0 - 7; y < y0; ++y)
+                for (int x = x0; x < x0 + 20; ++x) {
+                    std::uint8_t c = at(x, y);
+                    band.push_back(c != 0);
+                    if (c == 0) continue;
+                    inks.insert(c);
+                    int k = (x - x0 - 2) / 4;
+                    ASSERT_TRUE(y > y0 - 7 && y < y0 - 1 && x >= x0 + 2 && x < x0 + 17 && (x - x0 - 2) % 4 != 3)
+                        << "ink outside the digits' places at " << x << "," << y;
+                    ++digitInk[static_cast<std::size_t>(k)];
+                }
+            for (int n : digitInk) EXPECT_GE(n, 5) << column << "," << row;
+            bands.insert(band);
         }
-    // glyph ink and shadows of 272 labels, and nothing else
-    EXPECT_GT(differing, 272 * 4);
-    EXPECT_LT(differing, 272 * 20 * 20 / 2);
+    EXPECT_EQ(inks.size(), 1u);
+    EXPECT_EQ(bands.size(), 272u);
 }
 
 TEST(ToolMinimap, DrawsFourPixelBlocksInTheMinimapColours) {
@@ -488,7 +513,7 @@ TEST(ToolNames, DataFilesAreFoundBesideTheMapOrNamed) {
     EXPECT_EQ(f.run("render elsewhere/map1.dat -o out.png").status, 0);
     EXPECT_EQ(f.run("minimap elsewhere/map1.dat -o mini.png").status, 0);
     EXPECT_EQ(f.run("export elsewhere/map1.dat -o out.tmx").status, 0);
-    EXPECT_EQ(f.run("render elsewhere/map1.dat -o numbered.png --numbers").status, 1) << "gchars.ary is not there";
+    EXPECT_EQ(f.run("render elsewhere/map1.dat -o numbered.png --numbers").status, 0) << "no font file needed";
 
     ToolFolder empty;
     fs::create_directories(empty.work / "none");

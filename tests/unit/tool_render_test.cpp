@@ -1,8 +1,10 @@
 // Whole-map pictures: the hex view's layout over every cell, the hex numbers
-// and the minimap blocks, drawn from small made-up tiles, font and colours.
+// and the minimap blocks, drawn from small made-up tiles and colours.
 #include <gtest/gtest.h>
 
-#include "kit/font.h"
+#include <array>
+#include <vector>
+
 #include "kit/resources.h"
 #include "tools/maps/map_render.h"
 
@@ -119,45 +121,62 @@ TEST_F(MapRender, EnlargingRepeatsEveryPixel) {
         for (int x = 0; x < big.width; x += 5) ASSERT_EQ(big.at(x, y), small.at(x / 3, y / 3)) << x << "," << y;
 }
 
-// Glyph g: 6 x 6, one ink pixel of colour 100 + g at its top-left corner and
-// another at its bottom-right ink corner.
-void makeFont() {
-    buffers.glyphTable.fill(0);
-    for (int g = 1; g <= GlyphCount; ++g) {
-        auto block = WordBuffer(buffers.glyphTable).subspan((g - 1) * GlyphSlotWords, GlyphSlotWords);
-        block[0] = 6 * 8;
-        block[1] = 6;
-        auto pixels = blockPixels(block);
-        pixels[0] = static_cast<std::uint8_t>(100 + g);
-        pixels[4 * 6 + 4] = static_cast<std::uint8_t>(100 + g);
+// Reads the hex number in the band above the tile at `corner` back from the
+// picture, digit by digit; -1 for a digit whose pixels match none.
+std::array<int, 4> readNumber(const MapPicture& p, PixelPoint corner, std::uint8_t ink) {
+    std::array<int, 4> digits{};
+    auto [x, y] = numberCorner(corner);
+    for (int& found : digits) {
+        found = -1;
+        for (int d = 0; d < 10 && found < 0; ++d) {
+            bool same = true;
+            for (int dy = 0; dy < DigitHeight; ++dy)
+                for (int dx = 0; dx < DigitWidth; ++dx)
+                    same = same && (p.at(x + dx, y + dy) == ink) == (DigitRows[d][dy] >> (DigitWidth - 1 - dx) & 1);
+            if (same) found = d;
+        }
+        x += DigitWidth + 1;
     }
+    return digits;
 }
 
-TEST_F(MapRender, HexNumbersStandColumnOverRowInkOnlyWithAShadow) {
-    makeFont();
+TEST_F(MapRender, HexNumbersStandInABandAboveEachWholeTile) {
+    constexpr std::uint8_t Ink = 255;  // no tile pixel of makeTiles is 255
     MapImage map = clearMap(32, 34, 4);
-    MapPicture plain = renderMap(map);
-    MapPicture p = plain;
-    drawHexNumbers(p, map);
+    setCell(map, 5, 6, 0);  // no tile: its square stays empty, its number is still there
+    MapPicture p = renderNumberedMap(map, Ink);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 34 * 28 + 14);
 
-    auto ink = [](char c) { return static_cast<std::uint8_t>(100 + glyphIndex(c)); };
-    struct Label {
-        int column, row;
-        const char* digits;
-    };
-    for (auto l : {Label{1, 1, "0101"}, Label{12, 34, "1234"}, Label{31, 9, "3109"}}) {
-        auto [x, y] = hexCorner(l.column, l.row);
-        x += 5;
-        y += 5;
-        EXPECT_EQ(p.at(x, y), ink(l.digits[0])) << l.digits;
-        EXPECT_EQ(p.at(x + 6, y), ink(l.digits[1])) << l.digits;
-        EXPECT_EQ(p.at(x, y + 6), ink(l.digits[2])) << l.digits;
-        EXPECT_EQ(p.at(x + 6, y + 6), ink(l.digits[3])) << l.digits;
-        EXPECT_EQ(p.at(x + 6 + 4, y + 6 + 4), ink(l.digits[3])) << l.digits;
-        // the shadow of the ink, and the glyph's colour-0 pixels left alone
-        EXPECT_EQ(p.at(x + 1, y + 1), 0) << l.digits;
-        EXPECT_EQ(p.at(x + 2, y + 1), plain.at(x + 2, y + 1)) << l.digits;
-    }
+    // the ten digits are told apart
+    for (int a = 0; a < 10; ++a)
+        for (int b = a + 1; b < 10; ++b) EXPECT_NE(std::vector(DigitRows[a], DigitRows[a] + DigitHeight), std::vector(DigitRows[b], DigitRows[b] + DigitHeight));
+
+    // Every pixel is the ink, a tile's pixel or colour 0; each tile is whole,
+    // with all its 21 rows; the ink lies only in the bands, never on a tile.
+    std::vector<int> owner(p.pixels.size(), 0);  // 1 tile, 2 band
+    for (int column = 1; column <= 32; ++column)
+        for (int row = 1; row <= 34; ++row) {
+            PixelPoint c = numberedCorner(column, row);
+            CellCode code = cellOf(map, column, row);
+            for (int dy = -NumberBand; dy < TileRows; ++dy)
+                for (int dx = 0; dx < 20; ++dx) {
+                    ASSERT_EQ(owner[static_cast<std::size_t>(c.y + dy) * p.width + c.x + dx], 0) << column << "," << row;
+                    owner[static_cast<std::size_t>(c.y + dy) * p.width + c.x + dx] = dy < 0 ? 2 : 1;
+                    std::uint8_t px = p.at(c.x + dx, c.y + dy);
+                    std::uint8_t tile = code == 0 ? 0 : tilePixel(slotOf(code), dx, dy);
+                    ASSERT_TRUE(dy < 0 ? px == 0 || px == Ink : px == tile) << column << "," << row << " " << dx << "," << dy;
+                }
+            auto digits = hexNumberDigits(column, row);
+            ASSERT_EQ(readNumber(p, c, Ink), digits) << column << "," << row;
+        }
+    for (std::size_t i = 0; i < p.pixels.size(); ++i)
+        if (owner[i] == 0) {
+            ASSERT_EQ(p.pixels[i], 0) << i;
+        }
+
+    EXPECT_EQ(hexNumberDigits(12, 34), (std::array<int, 4>{1, 2, 3, 4}));
+    EXPECT_EQ(hexNumberDigits(7, 9), (std::array<int, 4>{0, 7, 0, 9}));
 }
 
 TEST(MinimapRender, FourPixelBlocksEvenColumnsHalfABlockLower) {

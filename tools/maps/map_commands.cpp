@@ -68,6 +68,21 @@ void loadPaletteFrom(const std::string& dir) {
     loadPalette(inFolder(dir, "kvmashp1.dat"));
 }
 
+// The palette entry that stands out most against colour 0, the hex numbers'
+// background: the digits' ink whatever the palette.
+std::uint8_t farthestFromColourZero() {
+    int best = 1, bestDistance = -1;
+    for (int i = 1; i < 256; ++i) {
+        int distance = 0;
+        for (int c = 0; c < 3; ++c) {
+            int d = pc.palette[static_cast<std::size_t>(i) * 3 + c] - pc.palette[c];
+            distance += d * d;
+        }
+        if (distance > bestDistance) best = i, bestDistance = distance;
+    }
+    return static_cast<std::uint8_t>(best);
+}
+
 IndexedPicture indexed(const MapPicture& picture) {
     IndexedPicture out;
     out.width = picture.width;
@@ -169,24 +184,23 @@ void addRender(CLI::App& app) {
     };
     auto o = std::make_shared<Options>();
     auto* cmd = app.add_subcommand("render", "Draw a map file with the editor's tiles, laid out as the hex view "
-                                             "lays them, as an indexed PNG (20 x width by 20 x height + 11 pixels)");
+                                             "lays them, as an indexed PNG (20 x width by 20 x height + 11 pixels; "
+                                             "with --numbers 28 x height + 14)");
     cmd->add_option("MAP", o->map, "Map file (mapN.dat)")->required();
     cmd->add_option("-o,--output", o->output, "PNG file to write")->required();
     cmd->add_option("--scale", o->scale, "Enlarge every pixel to N x N (1.." + std::to_string(MaxScale) + ")")
         ->check(CLI::Range(1, MaxScale));
-    cmd->add_flag("--numbers", o->numbers, "Write each hex's column and row (CCRR) in the editor's font");
+    cmd->add_flag("--numbers", o->numbers,
+                  "Write each hex's column and row (CCRR) in a band above its tile, the rows spread apart to make room");
     addDataOption(cmd, o->data);
     cmd->callback([o] {
         runCommand("render", [o] {
             checkPngName(o->output);
             MapImage map = readMap(o->map);
-            std::string data = o->numbers ? dataFolderFor(o->data, o->map, {"kvmashp1.dat", "kvashape.ary", "gchars.ary"})
-                                          : dataFolderFor(o->data, o->map, {"kvmashp1.dat", "kvashape.ary"});
+            std::string data = dataFolderFor(o->data, o->map, {"kvmashp1.dat", "kvashape.ary"});
             loadPaletteFrom(data);
             loadResource(inFolder(data, "kvashape.ary"), buffers.tileTable);
-            if (o->numbers) loadResource(inFolder(data, "gchars.ary"), buffers.glyphTable);
-            MapPicture picture = renderMap(map);
-            if (o->numbers) drawHexNumbers(picture, map);
+            MapPicture picture = o->numbers ? renderNumberedMap(map, farthestFromColourZero()) : renderMap(map);
             writePng(o->output, enlarge(picture, o->scale));
             return 0;
         });

@@ -1,16 +1,16 @@
-// Pictures of a whole map: the hex view's layout over every cell, the hex
-// numbers, and the minimap's blocks. They draw from the start-up buffers
-// (tile table, font, minimap colours), so fill those first.
+// Pictures of a whole map: the hex view's layout over every cell, with or
+// without hex numbers, and the minimap's blocks. They draw from the start-up
+// buffers (tile table, minimap colours), so fill those first.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "control/map_model.h"
 #include "editor/hex_geometry.h"
 #include "editor/minimap.h"
-#include "kit/font.h"
 #include "kit/resources.h"
 #include "platform/image_block.h"
 #include "storage/map_file.h"
@@ -74,39 +74,56 @@ inline MapPicture renderMap(const MapImage& map) {
     return picture;
 }
 
-// Draws the ink of a glyph (its pixels other than colour 0) with a shadow of
-// colour 0 one pixel to the right and below, so it reads on any terrain.
-inline void drawGlyphInk(MapPicture& picture, int x, int y, int glyph) {
-    auto block = glyphBlock(glyph);
-    int w = blockWidth(block), h = blockHeight(block);
-    auto pixels = blockPixels(block);
-    if (w == 0) return;
-    h = std::min<int>(h, static_cast<int>(pixels.size() / w));
-    for (int pass = 0; pass < 2; ++pass)
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col) {
-                std::uint8_t ink = pixels[row * w + col];
-                if (ink == 0) continue;
-                if (pass == 0) picture.set(x + col + 1, y + row + 1, 0);
-                else picture.set(x + col, y + row, ink);
-            }
+// The hex numbers' digits, 3 x 5 pixels, one row of three bits each (the
+// leftmost bit first): small enough for four to stand side by side in a hex.
+constexpr int DigitWidth = 3, DigitHeight = 5;
+constexpr std::uint8_t DigitRows[10][DigitHeight] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 2, 2, 2}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+
+// With numbers, every tile gets a band of colour 0 above it for its number,
+// so no digit ever lies on terrain: the rows stand NumberedPitch apart and
+// the even columns half of that lower.
+constexpr int NumberBand = 7;
+constexpr int NumberedPitch = TileRows + NumberBand;
+
+// Top-left corner of the tile of cell (column, row) in the numbered picture;
+// its number's band is the NumberBand rows above.
+constexpr PixelPoint numberedCorner(int column, int row) {
+    return {(column - 1) * HexPitch, (row - 1) * NumberedPitch + (column % 2 == 0 ? NumberedPitch / 2 : 0) + NumberBand};
 }
 
-// Writes every hex's number in the wargame form, column then row, two digits
-// each: four 6-pixel glyphs are wider than a hex, so the column's two digits
-// stand above the row's, the pair centred in the hex.
-inline void drawHexNumbers(MapPicture& picture, const MapImage& map) {
-    auto digit = [](int d) { return glyphIndex(static_cast<char>('0' + d)); };
+// The four digits of a hex's number, CCRR (each counted modulo 100).
+inline std::array<int, 4> hexNumberDigits(int column, int row) {
+    return {column / 10 % 10, column % 10, row / 10 % 10, row % 10};
+}
+
+// Left edge of a hex number's first digit, and top of its digits, in the band
+// above the tile at (x, y): the four digits centred, one empty row above them.
+constexpr PixelPoint numberCorner(PixelPoint tile) {
+    return {tile.x + (HexPitch - (4 * DigitWidth + 3)) / 2, tile.y - NumberBand + 1};
+}
+
+// The map laid out as renderMap lays it, every tile whole and with its
+// number, CCRR, in colour ink in the band above it.
+inline MapPicture renderNumberedMap(const MapImage& map, std::uint8_t ink) {
+    MapPicture picture(map.width * HexPitch, map.height * NumberedPitch + NumberedPitch / 2);
     for (int column = 1; column <= map.width; ++column)
         for (int row = 1; row <= map.height; ++row) {
-            auto [x, y] = hexCorner(column, row);
-            x += 5;
-            y += 5;
-            drawGlyphInk(picture, x, y, digit(column / 10 % 10));
-            drawGlyphInk(picture, x + 6, y, digit(column % 10));
-            drawGlyphInk(picture, x, y + 6, digit(row / 10 % 10));
-            drawGlyphInk(picture, x + 6, y + 6, digit(row % 10));
+            PixelPoint corner = numberedCorner(column, row);
+            CellCode code = cellOf(map, column, row);
+            auto tile = tileBlock(terrainOf(code), levelOf(code));
+            if (!tile.empty()) putBlockOn(picture, corner.x, corner.y, tile);
+            auto [x, y] = numberCorner(corner);
+            for (int d : hexNumberDigits(column, row)) {
+                for (int dy = 0; dy < DigitHeight; ++dy)
+                    for (int dx = 0; dx < DigitWidth; ++dx)
+                        if (DigitRows[d][dy] >> (DigitWidth - 1 - dx) & 1) picture.set(x + dx, y + dy, ink);
+                x += DigitWidth + 1;
+            }
         }
+    return picture;
 }
 
 // The minimap without its plaque: a 4 x 4 block per hex, even columns half a
