@@ -50,6 +50,15 @@ std::int16_t levelOf(std::int16_t code) {
     return static_cast<std::int16_t>(r);
 }
 
+void clampViewOrigin() {
+    const int lastColumn = std::max(1, mapWidth - 13);
+    const int lastRow = std::max(1, mapHeight - 8);
+    int column = std::clamp<int>(viewOrigin.column, 1, lastColumn);
+    if (column % 2 == 0) --column;
+    viewOrigin.column = static_cast<std::int16_t>(column);
+    viewOrigin.row = static_cast<std::int16_t>(std::clamp<int>(viewOrigin.row, 1, lastRow));
+}
+
 std::string fitDescription(std::string text) {
     text.resize(DescriptionLength, ' ');
     return text;

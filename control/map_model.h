@@ -52,6 +52,9 @@ std::int16_t makeCellCode(std::int16_t terrain, std::int16_t level);
 std::int16_t terrainOf(std::int16_t code);
 std::int16_t levelOf(std::int16_t code);
 
+// Brings the view origin back inside the active map, its column odd.
+void clampViewOrigin();
+
 // The text cut or padded with blanks to 24 characters.
 std::string fitDescription(std::string text);
 

@@ -1,0 +1,120 @@
+#include "control/edit_history.h"
+
+#include <algorithm>
+
+#include "platform/classic.h"
+
+EditHistory editHistory;
+
+namespace {
+
+std::array<char, DescriptionLength> descriptionArray(const std::string& text) {
+    std::array<char, DescriptionLength> a;
+    a.fill(' ');
+    std::copy_n(text.begin(), std::min<std::size_t>(text.size(), a.size()), a.begin());
+    return a;
+}
+
+void applyCells(const EditStep& step, MapState& state, bool forward) {
+    for (const CellChange& c : step.cells) state.map.cells[c.index] = forward ? c.after : c.before;
+    state.size = forward ? step.sizeAfter : step.sizeBefore;
+    if (step.descriptionChanged) {
+        const auto& d = forward ? step.descriptionAfter : step.descriptionBefore;
+        state.description.assign(d.begin(), d.end());
+    }
+}
+
+int changeDepth = 0;
+MapState pendingBefore;
+bool pendingClean = false;
+
+}  // namespace
+
+EditStep diffStates(const MapState& before, const MapState& after) {
+    EditStep step;
+    for (std::size_t i = 0; i < before.map.cells.size(); ++i)
+        if (before.map.cells[i] != after.map.cells[i])
+            step.cells.push_back({static_cast<std::uint16_t>(i), before.map.cells[i], after.map.cells[i]});
+    step.cells.shrink_to_fit();
+    step.sizeBefore = before.size;
+    step.sizeAfter = after.size;
+    step.descriptionBefore = descriptionArray(before.description);
+    step.descriptionAfter = descriptionArray(after.description);
+    step.descriptionChanged = step.descriptionBefore != step.descriptionAfter;
+    return step;
+}
+
+bool stepIsEmpty(const EditStep& step) {
+    return step.cells.empty() && step.sizeBefore == step.sizeAfter && !step.descriptionChanged;
+}
+
+void recordStep(EditHistory& history, EditStep step) {
+    history.steps.resize(history.position);
+    if (history.cleanAt > static_cast<std::ptrdiff_t>(history.position)) history.cleanAt = -1;
+    history.steps.push_back(std::move(step));
+    history.position = history.steps.size();
+}
+
+bool undoStep(EditHistory& history, MapState& state) {
+    if (history.position == 0) return false;
+    applyCells(history.steps[--history.position], state, false);
+    return true;
+}
+
+bool redoStep(EditHistory& history, MapState& state) {
+    if (history.position >= history.steps.size()) return false;
+    applyCells(history.steps[history.position++], state, true);
+    return true;
+}
+
+bool hasUnsavedChanges(const EditHistory& history) {
+    return history.cleanAt != static_cast<std::ptrdiff_t>(history.position);
+}
+
+std::size_t historyBytes(const EditHistory& history) {
+    std::size_t bytes = history.steps.capacity() * sizeof(EditStep);
+    for (const EditStep& s : history.steps) bytes += s.cells.capacity() * sizeof(CellChange);
+    return bytes;
+}
+
+MapState currentMapState() {
+    MapState s;
+    s.map = hexMap;
+    s.size = mapSize;
+    s.description = mapDescription;
+    return s;
+}
+
+void applyMapState(const MapState& state) {
+    hexMap = state.map;
+    setMapSize(state.size);
+    mapDescription = fitDescription(state.description);
+}
+
+void beginChange() {
+    if (classicMode) return;
+    if (changeDepth++ == 0) {
+        pendingBefore = currentMapState();
+        pendingClean = false;
+    }
+}
+
+void endChange() {
+    if (classicMode || changeDepth == 0) return;
+    if (--changeDepth > 0) return;
+    EditStep step = diffStates(pendingBefore, currentMapState());
+    if (!stepIsEmpty(step)) recordStep(editHistory, std::move(step));
+    if (pendingClean) editHistory.cleanAt = static_cast<std::ptrdiff_t>(editHistory.position);
+    pendingClean = false;
+}
+
+void markMapClean() {
+    if (changeDepth > 0) pendingClean = true;
+    else editHistory.cleanAt = static_cast<std::ptrdiff_t>(editHistory.position);
+}
+
+void resetEditHistory() {
+    editHistory = EditHistory{};
+    changeDepth = 0;
+    pendingClean = false;
+}

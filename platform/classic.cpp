@@ -1,0 +1,3 @@
+#include "platform/classic.h"
+
+bool classicMode = false;
