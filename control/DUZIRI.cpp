@@ -4,6 +4,7 @@
 
 #include "control/map_model.h"
 #include "control/program_flow.h"
+#include "editor/edit_history.h"
 #include "kit/resources.h"
 #include "platform/mouse.h"
 #include "platform/pc.h"
@@ -14,6 +15,7 @@
 int runDuziri() {
     createBuffers();
     resetEditingState();
+    resetEditHistory();
     resetProgramFlags();
     try {
         checkRequiredFiles();

@@ -4,6 +4,7 @@
 
 #include "control/map_model.h"
 #include "editor/clear_map.h"
+#include "editor/edit_history.h"
 #include "editor/edit_loop.h"
 #include "editor/hex_view.h"
 #include "editor/tool_panel.h"
@@ -128,6 +129,7 @@ void runProgram() {
     openIndex();
     clearMap(False);
     drawToolPanel();
+    resetEditHistory();  // the empty map to start from is no step to undo
     setHighlight(TerrainButton, 5, 1);
     drawFrame();
     redrawView();

@@ -2,6 +2,7 @@
 
 #include "control/map_model.h"
 #include "editor/description_line.h"
+#include "editor/edit_history.h"
 #include "editor/hex_view.h"
 #include "kit/boxes.h"
 #include "kit/modal_loop.h"
@@ -13,7 +14,12 @@ void clearMap(std::int16_t ask) {
         showBox(BoxCmap, True);
         confirmed = askConfirmation(buffers.eraseButtons);
     }
-    if (confirmed) clearActiveArea();
+    if (confirmed) {
+        beginChange();  // one step of undo; the cleared map counts as saved
+        clearActiveArea();
+        markMapClean();
+        endChange();
+    }
     redrawView();
     drawDescription();
 }

@@ -1,21 +1,41 @@
 #include "editor/edit_loop.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "control/map_model.h"
 #include "editor/description_line.h"
+#include "editor/edit_history.h"
+#include "editor/hex_fill.h"
 #include "editor/hex_view.h"
 #include "editor/options_menu.h"
 #include "editor/tool_panel.h"
+#include "editor/window_caption.h"
 #include "kit/CHKBTPRSN.h"
 #include "kit/boxes.h"
 #include "kit/resources.h"
+#include "platform/classic.h"
+#include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/pc.h"
+#include "platform/screen.h"
 
 namespace {
 
 enum EditButton {
     ScrollUp = 1, ScrollLeft = 2, ScrollRight = 3, ScrollDown = 4,
     FirstTerrain = 5, LastTerrain = 9, LevelUp = 10, LevelDown = 11, Options = 12,
+};
+
+// The loop's own state.
+struct EditLoop {
+    std::int16_t selected = 5;  // the highlighted terrain button
+    bool labelsStale = true;
+    // a stroke: painting while the button that started it stays down
+    bool stroking = false;
+    int strokeButton = LeftButton;
+    int lastX = 0, lastY = 0;          // the pointer's last sample, screen pixels
+    int lastColumn = 0, lastRow = 0;   // the hex painted last
 };
 
 void scroll(int button) {
@@ -36,46 +56,203 @@ void scroll(int button) {
     }
 }
 
+void chooseTerrain(EditLoop& loop, std::int16_t button) {
+    setHighlight(TerrainButton, loop.selected, 2);
+    brush.terrain = static_cast<std::int16_t>(button - 4);
+    setHighlight(TerrainButton, button, 1);
+    loop.selected = button;
+}
+
+// What a panel button does; the designed loop and the keys share it.
+void pressButton(EditLoop& loop, std::int16_t button) {
+    if (button >= ScrollUp && button <= ScrollDown) {
+        scroll(button);
+        loop.labelsStale = true;
+        redrawView();
+    } else if (button >= FirstTerrain && button <= LastTerrain) {
+        chooseTerrain(loop, button);
+    } else if (button == LevelUp || button == LevelDown) {
+        if (button == LevelUp && brush.level < 6) ++brush.level;
+        if (button == LevelDown && brush.level > 0) --brush.level;
+        drawTerrainPreviews(brush.level);
+    } else if (button == Options) {
+        openOptionsPanel();
+        runOptionsMenu();
+        loop.labelsStale = true;
+        setHighlight(TerrainButton, loop.selected, 1);
+    }
+}
+
+// ---- beyond the design (off under the classic switch) ----
+
+// Paints every hex on the straight line of screen pixels from the last sample
+// to (x, y), so that a fast stroke leaves no gap; each hex once, drawn at once.
+void strokeTo(EditLoop& loop, int x, int y) {
+    int x0 = loop.lastX, y0 = loop.lastY;
+    const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+    const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        int column, row;
+        if (viewCellAt(x0, y0, column, row) && (column != loop.lastColumn || row != loop.lastRow)) {
+            paintHexAt(static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0));
+            loop.lastColumn = column;
+            loop.lastRow = row;
+        }
+        if (x0 == x && y0 == y) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x0 += sx; }
+        if (e2 <= dx) { err += dx; y0 += sy; }
+    }
+    loop.lastX = x;
+    loop.lastY = y;
+}
+
+void endStroke(EditLoop& loop) {
+    if (!loop.stroking) return;
+    loop.stroking = false;
+    endChange();
+}
+
+// The stroke follows the pointer while its button is down, and ends where
+// the button came up (the pointer may have moved on since).
+void followStroke(EditLoop& loop) {
+    if (!loop.stroking) return;
+    std::int16_t x, y;
+    const bool down = mouseButtonDown(loop.strokeButton, x, y);
+    if (down) {
+        mousePosition(x, y);
+        x = pixelX(x);
+    }
+    if (x != loop.lastX || y != loop.lastY) strokeTo(loop, x, y);
+    if (!down) endStroke(loop);
+}
+
+void fillAt(int column, int row) {
+    beginChange();
+    const int painted = fillRegion(hexMap, mapWidth, mapHeight, column, row, makeCellCode(brush.terrain, brush.level));
+    endChange();
+    if (painted > 0) redrawView();
+}
+
+// The hex's terrain and level become the brush (a damaged code is no brush).
+void pickAt(EditLoop& loop, int column, int row) {
+    const CellCode code = hexMap.at(column, row);
+    const std::int16_t terrain = terrainOf(code), level = levelOf(code);
+    if (terrain < 1 || terrain > 5 || level > 6) return;
+    chooseTerrain(loop, static_cast<std::int16_t>(terrain + 4));
+    brush.level = level;
+    drawTerrainPreviews(brush.level);
+}
+
+void takePress(EditLoop& loop, const Press& press) {
+    endStroke(loop);
+    const std::int16_t button = hitTestButton(buffers.editButtons, press.x, press.y);
+    if (button != -1) {
+        pressButton(loop, button);
+        return;
+    }
+    int column, row;
+    if (!viewCellAt(press.x, press.y, column, row)) return;
+    const std::uint8_t held = keyboardShiftState();
+    if (held & CtrlHeld) {
+        pickAt(loop, column, row);
+    } else if (held & ShiftHeld) {
+        fillAt(column, row);
+    } else {
+        beginChange();  // the whole stroke is one step
+        loop.stroking = true;
+        loop.strokeButton = press.left ? LeftButton : RightButton;
+        loop.lastX = press.x;
+        loop.lastY = press.y;
+        loop.lastColumn = loop.lastRow = 0;
+        strokeTo(loop, press.x, press.y);
+        followStroke(loop);
+    }
+}
+
+void undoOrRedo(EditLoop& loop, bool redo) {
+    if (!(redo ? redoChange() : undoChange())) return;
+    redrawView();
+    loop.labelsStale = true;
+}
+
+void takeKey(EditLoop& loop, const std::string& key) {
+    if (key.size() == 2 && key[0] == 0) {
+        switch (key[1]) {
+            case 72: pressButton(loop, ScrollUp); break;
+            case 75: pressButton(loop, ScrollLeft); break;
+            case 77: pressButton(loop, ScrollRight); break;
+            case 80: pressButton(loop, ScrollDown); break;
+            default: break;
+        }
+        return;
+    }
+    const char c = key[0];
+    if (c >= '1' && c <= '5') pressButton(loop, static_cast<std::int16_t>(FirstTerrain + (c - '1')));
+    else if (c == '+' || c == '=') pressButton(loop, LevelUp);
+    else if (c == '-') pressButton(loop, LevelDown);
+    else if (c == 26) undoOrRedo(loop, (keyboardShiftState() & ShiftHeld) != 0);  // Ctrl+Z, Ctrl+Shift+Z
+    else if (c == 25) undoOrRedo(loop, true);                                    // Ctrl+Y
+}
+
+void takeWheel(EditLoop& loop) {
+    const std::int16_t notches = mouseWheel();
+    if (notches == 0) return;
+    const bool columns = (keyboardShiftState() & ShiftHeld) != 0;
+    for (int i = 0; i < std::abs(notches); ++i)
+        scroll(columns ? (notches < 0 ? ScrollLeft : ScrollRight) : (notches < 0 ? ScrollUp : ScrollDown));
+    loop.labelsStale = true;
+    redrawView();
+}
+
+void drawStaleLabels(EditLoop& loop) {
+    if (!loop.labelsStale) return;
+    drawOriginLabel();
+    drawDescription();
+    loop.labelsStale = false;
+}
+
+// One pass of the editor's own loop: presses, the stroke, the wheel, keys.
+// The labels are brought up to date before each poll, since a poll that
+// finds nothing is where the program counts as idle.
+void modernPass(EditLoop& loop) {
+    Press press;
+    if (pollPressAt(press)) takePress(loop, press);
+    else followStroke(loop);
+    if (quitRequested) return;
+    takeWheel(loop);
+    drawStaleLabels(loop);
+    const std::string key = pollKey();
+    if (!key.empty()) takeKey(loop, key);
+    std::int16_t x, y;
+    mousePosition(x, y);
+    showEditorCaption(pixelX(x), y);
+}
+
+void classicPass(EditLoop& loop) {
+    Click click;
+    if (!pollClick(click)) return;  // the keyboard is not read
+    std::int16_t button = hitTestButton(buffers.editButtons, click.x, click.y);
+    if (button == -1) paintHexAt(click.x, click.y);
+    else pressButton(loop, button);
+}
+
 }  // namespace
 
 void runEditLoop() {
-    std::int16_t selected = static_cast<std::int16_t>(brush.terrain + 4);
+    EditLoop loop;
+    loop.selected = static_cast<std::int16_t>(brush.terrain + 4);
     drawTerrainPreviews(brush.level);
-    bool labelsStale = true;
     while (!quitRequested) {
-        if (labelsStale) {
-            drawOriginLabel();
-            drawDescription();
-            labelsStale = false;
-        }
+        drawStaleLabels(loop);
         // Closing the window asks to quit, as the options panel's quit button does.
         if (takeCloseRequest()) {
             quitRequested = True;
             break;
         }
-        Click click;
-        if (!pollClick(click)) continue;
-        std::int16_t button = hitTestButton(buffers.editButtons, click.x, click.y);
-        if (button >= ScrollUp && button <= ScrollDown) {
-            scroll(button);
-            labelsStale = true;
-            redrawView();
-        } else if (button >= FirstTerrain && button <= LastTerrain) {
-            setHighlight(TerrainButton, selected, 2);
-            brush.terrain = static_cast<std::int16_t>(button - 4);
-            setHighlight(TerrainButton, button, 1);
-            selected = button;
-        } else if (button == LevelUp || button == LevelDown) {
-            if (button == LevelUp && brush.level < 6) ++brush.level;
-            if (button == LevelDown && brush.level > 0) --brush.level;
-            drawTerrainPreviews(brush.level);
-        } else if (button == Options) {
-            openOptionsPanel();
-            runOptionsMenu();
-            labelsStale = true;
-            setHighlight(TerrainButton, selected, 1);
-        } else if (button == -1) {
-            paintHexAt(click.x, click.y);
-        }
+        if (classicMode) classicPass(loop);
+        else modernPass(loop);
     }
+    endStroke(loop);
 }

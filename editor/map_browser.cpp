@@ -5,6 +5,7 @@
 
 #include "control/map_model.h"
 #include "editor/description_line.h"
+#include "editor/edit_history.h"
 #include "editor/hex_view.h"
 #include "kit/CHKBTPRSN.h"
 #include "kit/boxes.h"
@@ -39,7 +40,8 @@ void drawArrows(std::int16_t mapCount, std::int16_t topRecord) {
 void saveChosen(std::int16_t chosen) {
     if (mapFileExists(chosen) && !confirmOverwrite()) return;
     MapFileResult result = saveMap(chosen);
-    if (result != MapFileResult::Ok) showMessage(mapFileMessage(result));
+    if (result == MapFileResult::Ok) markMapClean();
+    else showMessage(mapFileMessage(result));
 }
 
 void loadChosen(std::int16_t chosen) {
@@ -47,7 +49,10 @@ void loadChosen(std::int16_t chosen) {
         showMessage("file not present!");
         return;
     }
+    beginChange();  // a load is one step of undo: it brings back map, size and description
     MapFileResult result = loadMap(chosen);
+    if (result == MapFileResult::Ok) markMapClean();
+    endChange();
     if (result != MapFileResult::Ok) {
         showMessage(mapFileMessage(result));
         return;

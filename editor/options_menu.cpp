@@ -6,10 +6,12 @@
 #include "editor/clear_map.h"
 #include "editor/description_entry.h"
 #include "editor/description_line.h"
+#include "editor/edit_history.h"
 #include "editor/hex_view.h"
 #include "editor/map_browser.h"
 #include "editor/minimap.h"
 #include "editor/tool_panel.h"
+#include "editor/window_caption.h"
 #include "kit/CHKBTPRSN.h"
 #include "kit/boxes.h"
 #include "kit/frame.h"
@@ -51,8 +53,10 @@ void runOptionsMenu() {
             case EditDescription: {
                 std::string text = mapDescription;
                 editDescription(text);
+                beginChange();
                 mapDescription = fitDescription(text);
                 drawDescription();
+                endChange();
                 break;
             }
             case Resize: runResize(); break;
@@ -68,6 +72,7 @@ void runOptionsMenu() {
                 break;
             default: break;
         }
+        showUnsavedCaption();
     }
     drawToolPanel();
     mouseSetLimits(0, 0, 639, 199);
@@ -77,8 +82,10 @@ void runResize() {
     showBox(BoxRzmap, True);
     std::int16_t button = waitForButton(buffers.sizemapButtons, 1, 5);
     if (button <= 4) {
+        beginChange();
         setMapSize(button);
         clearMap(False);
+        endChange();
     }
     redrawView();
     drawFrame();

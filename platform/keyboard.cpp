@@ -19,3 +19,7 @@ std::string pollKey() {
     }
     return key;
 }
+
+std::uint8_t keyboardShiftState() {
+    return pc.shiftFlags;
+}

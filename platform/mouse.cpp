@@ -69,3 +69,30 @@ bool pollPress() {
     mousePresses(left, middle, right);
     return left != 0 || right != 0;
 }
+
+bool pollPressAt(Press& press) {
+    std::int16_t left, middle, right;
+    mousePresses(left, middle, right);
+    if (left == 0 && right == 0) return false;
+    press.left = left != 0;
+    press.right = right != 0;
+    const int button = press.left ? LeftButton : RightButton;
+    press.x = pixelX(pc.mouse.pressX[button]);
+    press.y = pc.mouse.pressY[button];
+    return true;
+}
+
+bool mouseButtonDown(int button, std::int16_t& releaseX, std::int16_t& releaseY) {
+    gatherInput(InputUse::Keys);  // everything up to the next press
+    if (button < 0 || button > 2) return false;
+    releaseX = pixelX(pc.mouse.releaseX[button]);
+    releaseY = pc.mouse.releaseY[button];
+    return pc.mouse.down[button];
+}
+
+std::int16_t mouseWheel() {
+    gatherInput(InputUse::Keys);
+    std::int16_t notches = pc.mouse.wheel;
+    pc.mouse.wheel = 0;
+    return notches;
+}

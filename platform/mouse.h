@@ -28,3 +28,17 @@ bool pollClick(Click& click);
 // True when a left or right press arrived since the last poll; the position is
 // not read. Used by the screens that only wait to be dismissed.
 bool pollPress();
+
+// Beyond the press counters (used only outside the classic switch).
+struct Press {
+    bool left = false, right = false;
+    std::int16_t x = 0, y = 0;  // screen pixels where the button went down
+};
+// As pollClick, with the point where the button was pressed rather than where
+// the pointer is now.
+bool pollPressAt(Press& press);
+// Whether the button is held down now; when not, where it was released
+// (screen pixels).
+bool mouseButtonDown(int button, std::int16_t& releaseX, std::int16_t& releaseY);
+// Wheel notches since the last call, negative up; reading clears them.
+std::int16_t mouseWheel();

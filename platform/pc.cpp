@@ -15,10 +15,30 @@ void driverMoveTo(int x, int y) {
 }
 
 void driverPress(MouseButton button) {
-    std::int16_t& count = pc.mouse.presses[button];
+    MouseDriver& m = pc.mouse;
+    std::int16_t& count = m.presses[button];
     if (count < 32767) ++count;
+    m.down[button] = true;
+    m.pressX[button] = m.x;
+    m.pressY[button] = m.y;
     ++pc.eventSerial;
 }
+
+void driverRelease(MouseButton button) {
+    MouseDriver& m = pc.mouse;
+    if (!m.down[button]) return;
+    m.down[button] = false;
+    m.releaseX[button] = m.x;
+    m.releaseY[button] = m.y;
+    ++pc.eventSerial;
+}
+
+void driverWheel(int notches) {
+    pc.mouse.wheel = static_cast<std::int16_t>(std::clamp(pc.mouse.wheel + notches, -32767, 32767));
+    ++pc.eventSerial;
+}
+
+void keyboardShiftFlags(std::uint8_t flags) { pc.shiftFlags = flags; }
 
 void keyboardPush(std::uint8_t byte) {
     // a PC's type-ahead buffer is small; ours only guards against a runaway source

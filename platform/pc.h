@@ -34,14 +34,22 @@ struct MouseDriver {
     std::int16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
     std::array<std::int16_t, 3> presses{};  // by MouseButton
     int showLevel = -1;                     // visible at 0, as the driver counts
+    // What a driver reports beyond the press counters: the buttons held down
+    // now, where each button was last pressed, and wheel notches not yet read
+    // (negative up), and where each was last released. Only the editor's
+    // additions read them.
+    std::array<bool, 3> down{};
+    std::array<std::int16_t, 3> pressX{}, pressY{}, releaseX{}, releaseY{};
+    std::int16_t wheel = 0;
 };
 
 // Input from a real device, queued until a poll hands it over (real_input.h).
 struct QueuedInput {
-    enum Kind : std::uint8_t { Pointer, Press, Key, Close } kind = Pointer;
+    enum Kind : std::uint8_t { Pointer, Press, Key, Close, Release, Wheel, Shift } kind = Pointer;
     int x = 0, y = 0;                       // Pointer: driver units
-    MouseButton button = LeftButton;        // Press
-    std::uint8_t byte = 0;                  // Key
+    MouseButton button = LeftButton;        // Press, Release
+    std::uint8_t byte = 0;                  // Key; Shift: the keyboard flags
+    int notches = 0;                        // Wheel
 };
 
 struct RealInput {
@@ -61,6 +69,10 @@ struct WaitRecord {
     EmptyPollRecord lastEmptyMousePoll, lastEmptyKeyPoll;
 };
 
+// The BIOS keyboard flags that the editor's additions read.
+constexpr std::uint8_t ShiftHeld = 0x03;  // either shift key
+constexpr std::uint8_t CtrlHeld = 0x04;
+
 struct Pc {
     std::array<std::uint8_t, ScreenBytes> screen{};
     std::array<std::uint8_t, 256 * 3> palette{};  // 6-bit red, green, blue
@@ -78,6 +90,9 @@ struct Pc {
     bool closeRequested = false;                  // the window was closed from outside
     RealInput realInput;
     WaitRecord waiting;
+    std::uint8_t shiftFlags = 0;                  // ShiftHeld, CtrlHeld as held now
+    std::string caption;                          // the window title's addition; empty: none
+    bool captionUnsaved = false;                  // the title marks unsaved changes
 };
 
 extern Pc pc;
@@ -88,6 +103,9 @@ void resetPc();
 // Input delivered by a backend. Each counts as one event.
 void driverMoveTo(int x, int y);
 void driverPress(MouseButton button);
+void driverRelease(MouseButton button);
+void driverWheel(int notches);  // negative: away from the user (up)
+void keyboardShiftFlags(std::uint8_t flags);
 void keyboardPush(std::uint8_t byte);
 void requestClose();
 

@@ -24,6 +24,9 @@ void handOver(const QueuedInput& input) {
         case QueuedInput::Press: driverPress(input.button); break;
         case QueuedInput::Key: keyboardPush(input.byte); break;
         case QueuedInput::Close: requestClose(); break;
+        case QueuedInput::Release: driverRelease(input.button); break;
+        case QueuedInput::Wheel: driverWheel(input.notches); break;
+        case QueuedInput::Shift: keyboardShiftFlags(input.byte); break;
     }
 }
 
@@ -48,6 +51,31 @@ void queueKey(std::uint8_t byte) {
     QueuedInput input;
     input.kind = QueuedInput::Key;
     input.byte = byte;
+    queue(input);
+}
+
+void queueRelease(MouseButton button) {
+    QueuedInput input;
+    input.kind = QueuedInput::Release;
+    input.button = button;
+    queue(input);
+}
+
+void queueWheel(int notches) {
+    QueuedInput input;
+    input.kind = QueuedInput::Wheel;
+    input.notches = notches;
+    queue(input);
+}
+
+void queueShiftFlags(std::uint8_t flags) {
+    // queued with the rest, so a click reads the keys held when it was made
+    static std::uint8_t last = 0;
+    if (flags == last) return;
+    last = flags;
+    QueuedInput input;
+    input.kind = QueuedInput::Shift;
+    input.byte = flags;
     queue(input);
 }
 

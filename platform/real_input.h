@@ -18,6 +18,9 @@ void queuePointer(int driverX, int driverY);
 void queuePress(MouseButton button);
 void queueKey(std::uint8_t byte);
 void queueClose();
+void queueRelease(MouseButton button);
+void queueWheel(int notches);  // negative: up
+void queueShiftFlags(std::uint8_t flags);  // ShiftHeld, CtrlHeld
 
 // True while queued input has not been handed to the emulated PC.
 bool inputQueued();

@@ -269,3 +269,8 @@ std::uint8_t screenPixel(int x, int y) {
     if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return 0;
     return pc.screen[y * ScreenWidth + x];
 }
+
+void setWindowCaption(std::string_view text, bool unsaved) {
+    if (pc.caption != text) pc.caption = std::string(text);
+    pc.captionUnsaved = unsaved;
+}

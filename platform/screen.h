@@ -32,3 +32,7 @@ void fillBox(int x1, int y1, int x2, int y2, int colour);
 void floodFill(int x, int y, int paint, int border);
 
 std::uint8_t screenPixel(int x, int y);
+
+// What the window's title adds after the program's name (empty: nothing), and
+// whether it marks unsaved changes. Backends without a title ignore it.
+void setWindowCaption(std::string_view text, bool unsaved);

@@ -1,6 +1,8 @@
 #include "platform/script/script_backend.h"
 
+#include <cstdlib>
 #include <iostream>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/pc.h"
@@ -12,6 +14,42 @@ namespace {
 std::vector<ScriptCommand> commands;
 std::size_t next = 0;
 ScriptSettings settings;
+
+// A drag is carried out one pointer step at a time, each once the program is
+// idle again: the press at the start, a move to each further pixel of the
+// line, then the release at the end.
+std::vector<std::pair<int, int>> dragPath;  // screen pixels still to visit
+std::size_t dragNext = 0;
+bool dragging = false;
+
+std::vector<std::pair<int, int>> linePixels(int x1, int y1, int x2, int y2) {
+    std::vector<std::pair<int, int>> points;
+    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    for (;;) {
+        points.emplace_back(x1, y1);
+        if (x1 == x2 && y1 == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) { err += dy; x1 += sx; }
+        if (e2 <= dx) { err += dx; y1 += sy; }
+    }
+    return points;
+}
+
+// The next step of a drag under way; false when none is.
+bool continueDrag() {
+    if (!dragging) return false;
+    if (dragNext < dragPath.size()) {
+        driverMoveTo(dragPath[dragNext].first * 2, dragPath[dragNext].second);
+        ++dragNext;
+    } else {
+        driverRelease(LeftButton);
+        dragging = false;
+        keyboardShiftFlags(0);
+    }
+    return true;
+}
 
 void writeShot(const std::string& file) {
     IndexedPicture picture;
@@ -27,20 +65,37 @@ void writeShot(const std::string& file) {
 }
 
 void carryOut(const ScriptCommand& c) {
+    keyboardShiftFlags(c.shiftFlags);  // held until the next command
     switch (c.op) {
         case ScriptOp::Click:
         case ScriptOp::RightClick:
-        case ScriptOp::MiddleClick:
+        case ScriptOp::MiddleClick: {
+            const MouseButton button = c.op == ScriptOp::Click        ? LeftButton
+                                       : c.op == ScriptOp::RightClick ? RightButton
+                                                                      : MiddleButton;
             driverMoveTo(c.x * 2, c.y);
-            driverPress(c.op == ScriptOp::Click ? LeftButton : c.op == ScriptOp::RightClick ? RightButton : MiddleButton);
+            driverPress(button);
+            driverRelease(button);
             break;
+        }
         case ScriptOp::Mouse: driverMoveTo(c.x, c.y); break;
-        case ScriptOp::Press: driverPress(static_cast<MouseButton>(c.button)); break;
+        case ScriptOp::Press:
+            driverPress(static_cast<MouseButton>(c.button));
+            driverRelease(static_cast<MouseButton>(c.button));
+            break;
         case ScriptOp::Type:
         case ScriptOp::Key:
             for (auto byte : c.keys) keyboardPush(byte);
             break;
         case ScriptOp::Shot: writeShot(c.file); break;
+        case ScriptOp::Wheel: driverWheel(c.wheel); break;
+        case ScriptOp::Drag:
+            dragPath = linePixels(c.x, c.y, c.x2, c.y2);
+            driverMoveTo(c.x * 2, c.y);
+            driverPress(LeftButton);
+            dragNext = 1;
+            dragging = true;
+            break;
     }
 }
 
@@ -50,6 +105,8 @@ void startScript(std::vector<ScriptCommand> list, ScriptSettings chosen) {
     commands = std::move(list);
     next = 0;
     settings = chosen;
+    dragging = false;
+    dragNext = 0;
 }
 
 std::size_t scriptCommandsLeft() { return commands.size() - next; }
@@ -63,6 +120,7 @@ void backendPump() {}
 // The program is waiting (platform/waiting.h): it has taken all that earlier
 // commands gave it and drawn what that caused.
 void backendWait() {
+    if (continueDrag()) return;
     if (next >= commands.size()) throw RunStopped{};
     carryOut(commands[next++]);
 }

@@ -54,6 +54,14 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
         }
         ScriptCommand c;
         c.line = lineNumber;
+        // shift / ctrl held during any command that presses
+        while (name == "shift" || name == "ctrl") {
+            c.shiftFlags |= name == "shift" ? ShiftHeld : CtrlHeld;
+            name = nextWord(rest);
+            if (name != "click" && name != "rclick" && name != "mclick" && name != "press" && name != "key" &&
+                name != "drag" && name != "wheel" && name != "shift" && name != "ctrl")
+                throw ScriptError(lineNumber, "shift and ctrl go before a command that presses");
+        }
         if (name == "click" || name == "rclick" || name == "mclick") {
             c.op = name == "click" ? ScriptOp::Click : name == "rclick" ? ScriptOp::RightClick : ScriptOp::MiddleClick;
             c.x = number(nextWord(rest), 0, 319, lineNumber, "x");
@@ -89,7 +97,26 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
             else if (which == "backspace") c.keys = {8};
             else if (which == "left") c.keys = {0, 75};
             else if (which == "right") c.keys = {0, 77};
+            else if (which == "up") c.keys = {0, 72};
+            else if (which == "down") c.keys = {0, 80};
+            else if (which.size() == 6 && which.substr(0, 5) == "ctrl+" &&
+                     ((which[5] >= 'a' && which[5] <= 'z') || (which[5] >= 'A' && which[5] <= 'Z')))
+                c.keys = {static_cast<std::uint8_t>(which[5] & 0x1f)};
             else c.keys = {static_cast<std::uint8_t>(number(which, 1, 255, lineNumber, "key code"))};
+            expectEnd(rest, lineNumber);
+        } else if (name == "wheel") {
+            c.op = ScriptOp::Wheel;
+            std::string_view which = nextWord(rest);
+            if (which == "up") c.wheel = -1;
+            else if (which == "down") c.wheel = 1;
+            else throw ScriptError(lineNumber, "wheel takes up or down");
+            expectEnd(rest, lineNumber);
+        } else if (name == "drag") {
+            c.op = ScriptOp::Drag;
+            c.x = number(nextWord(rest), 0, 319, lineNumber, "x");
+            c.y = number(nextWord(rest), 0, 199, lineNumber, "y");
+            c.x2 = number(nextWord(rest), 0, 319, lineNumber, "x");
+            c.y2 = number(nextWord(rest), 0, 199, lineNumber, "y");
             expectEnd(rest, lineNumber);
         } else if (name == "shot") {
             c.op = ScriptOp::Shot;

@@ -8,15 +8,18 @@
 #include <string_view>
 #include <vector>
 
-enum class ScriptOp { Click, RightClick, MiddleClick, Mouse, Press, Type, Key, Shot };
+enum class ScriptOp { Click, RightClick, MiddleClick, Mouse, Press, Type, Key, Shot, Wheel, Drag };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Click;
     int line = 0;
-    int x = 0, y = 0;                // click, mouse
+    int x = 0, y = 0;                // click, mouse, drag's start
     int button = 0;                  // press: MouseButton
     std::vector<std::uint8_t> keys;  // type, key: bytes for the key buffer
     std::string file;                // shot
+    int x2 = 0, y2 = 0;              // drag's end
+    int wheel = 0;                   // wheel: -1 up, 1 down
+    std::uint8_t shiftFlags = 0;     // the shift / ctrl prefix: held while the command acts
 };
 
 struct ScriptError : std::runtime_error {

@@ -43,8 +43,24 @@ bool takeWindowKey(const SDL_KeyboardEvent& key) {
     return false;
 }
 
+// The shift and control keys as the program's keyboard flags see them.
+void followModifiers() {
+    const SDL_Keymod mod = SDL_GetModState();
+    std::uint8_t flags = 0;
+    if (mod & KMOD_SHIFT) flags |= ShiftHeld;
+    if (mod & KMOD_CTRL) flags |= CtrlHeld;
+    queueShiftFlags(flags);
+}
+
 void pressKey(const SDL_KeyboardEvent& key) {
     if (takeWindowKey(key)) return;
+    // Ctrl + a letter gives its control character, as on the PC (Ctrl+Z is 26);
+    // no text is typed for it.
+    const SDL_Keycode code = key.keysym.sym;
+    if ((key.keysym.mod & KMOD_CTRL) && !(key.keysym.mod & KMOD_ALT) && code >= SDLK_a && code <= SDLK_z) {
+        queueKey(static_cast<std::uint8_t>(code - SDLK_a + 1));
+        return;
+    }
     switch (key.keysym.sym) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: queueKey(13); return;
@@ -88,6 +104,19 @@ void handleEvent(const SDL_Event& event) {
         case SDL_MOUSEMOTION:
             movePointer(event.motion.x, event.motion.y);
             break;
+        case SDL_MOUSEBUTTONUP:
+            movePointer(event.button.x, event.button.y);
+            if (event.button.button == SDL_BUTTON_LEFT) queueRelease(LeftButton);
+            else if (event.button.button == SDL_BUTTON_RIGHT) queueRelease(RightButton);
+            else if (event.button.button == SDL_BUTTON_MIDDLE) queueRelease(MiddleButton);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int notches = event.wheel.y;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            followModifiers();
+            if (notches != 0) queueWheel(-notches);  // away from the user is up
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN: {
             MouseButton button;
             switch (event.button.button) {
@@ -97,11 +126,16 @@ void handleEvent(const SDL_Event& event) {
                 default: return;
             }
             movePointer(event.button.x, event.button.y);  // the press happened here
+            followModifiers();
             queuePress(button);
             break;
         }
         case SDL_KEYDOWN:
+            followModifiers();
             pressKey(event.key);
+            break;
+        case SDL_KEYUP:
+            followModifiers();
             break;
         case SDL_TEXTINPUT:
             typeText(event.text.text);

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "control/DUZIRI.h"
+#include "platform/classic.h"
 #include "platform/data_folder.h"
 #include "platform/maps_folder.h"
 #include "platform/probes.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     windowState.options = parsed.options;
+    classicMode = parsed.classic;
     if (auto folder = chosenMapsFolder(std::getenv(MapsFolderVariable), std::getenv(StartVariable), std::getenv("HOME"))) {
         if (auto failure = enterMapsFolder(*folder)) {
             std::cerr << "kelvane: cannot use the maps folder " << *failure << '\n';

@@ -2,6 +2,7 @@
 // surface. No SDL_Renderer: on a machine without a GPU that would load a
 // software OpenGL stack and multiply the program's memory for nothing.
 #include <array>
+#include <string>
 
 #include "platform/pc.h"
 #include "platform/present_convert.h"
@@ -69,6 +70,16 @@ void followPointerVisibility() {
     }
 }
 
+// "*Kelvane Map Editor V1.2 - 03.05": the unsaved mark first, as editors do.
+void followCaption() {
+    std::string title = pc.captionUnsaved ? "*" : "";
+    title += WindowTitle;
+    if (!pc.caption.empty()) title += " - " + pc.caption;
+    if (title == windowState.shownTitle) return;
+    windowState.shownTitle = title;
+    SDL_SetWindowTitle(windowState.window, title.c_str());
+}
+
 }  // namespace
 
 void releasePresentation() {
@@ -90,6 +101,7 @@ ViewRect currentView() {
 void presentIfChanged() {
     if (!windowState.shown) return;
     followPointerVisibility();
+    followCaption();
     const bool paletteChanged = shown.palette != pc.palette;
     if (!screenChanged() && !paletteChanged && !windowState.needsPresent && shown.valid) return;
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/window_geometry.h"
 
@@ -24,6 +25,7 @@ struct WindowState {
     bool videoReady = false;        // SDL video initialised
     bool needsPresent = true;       // exposed, resized or switched: show again even if unchanged
     bool cursorShown = true;        // what SDL_ShowCursor was last told
+    std::string shownTitle = WindowTitle;
 };
 
 extern WindowState windowState;

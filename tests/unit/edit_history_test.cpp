@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "control/edit_history.h"
+#include "editor/edit_history.h"
 #include "editor/hex_fill.h"
 
 namespace {

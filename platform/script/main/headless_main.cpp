@@ -9,12 +9,14 @@
 #include <string>
 
 #include "control/DUZIRI.h"
+#include "platform/classic.h"
 #include "platform/script/script_backend.h"
 
 int main(int argc, char** argv) {
     ScriptSettings settings;
     std::string scriptPath;
     CLI::App app{"Runs the editor in the current folder, taking its input from SCRIPT.", "kelvane-headless"};
+    app.add_flag("--classic", classicMode, "exactly the designed editor: no undo, dragging, fill, keys or title read-outs");
     app.add_flag("--no-mouse", [&](std::int64_t) { settings.mousePresent = false; },
                  "as if no mouse driver were loaded");
     app.add_flag("--no-vga", [&](std::int64_t) { settings.displayPresent = false; },

@@ -63,3 +63,7 @@ void endChange();
 // The map as it is now counts as saved (a save, a load, a clear).
 void markMapClean();
 void resetEditHistory();
+// Steps the globals back / forward and brings the view origin inside the
+// map; false when there was nothing to undo / redo. The caller redraws.
+bool undoChange();
+bool redoChange();

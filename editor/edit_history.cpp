@@ -1,4 +1,4 @@
-#include "control/edit_history.h"
+#include "editor/edit_history.h"
 
 #include <algorithm>
 
@@ -112,6 +112,21 @@ void markMapClean() {
     if (changeDepth > 0) pendingClean = true;
     else editHistory.cleanAt = static_cast<std::ptrdiff_t>(editHistory.position);
 }
+
+namespace {
+
+bool stepGlobals(bool forward) {
+    MapState state = currentMapState();
+    if (!(forward ? redoStep(editHistory, state) : undoStep(editHistory, state))) return false;
+    applyMapState(state);
+    clampViewOrigin();
+    return true;
+}
+
+}  // namespace
+
+bool undoChange() { return stepGlobals(false); }
+bool redoChange() { return stepGlobals(true); }
 
 void resetEditHistory() {
     editHistory = EditHistory{};

@@ -1,0 +1,149 @@
+#!/bin/bash
+# The editor's own additions in the real window, driven with the real pointer
+# and keyboard: the title shows the hex under the pointer and, once the map
+# changed, the unsaved mark; a fast drag (pressed, moved in one jump, released)
+# paints every hex on its line; Ctrl+Z takes back a later click; saving clears
+# the mark; the saved map1.dat holds exactly the stroke.
+#
+#   tests/e2e/window_editing.sh BUILD_DIR DATA_DIR
+#
+# Needs Xvfb (xvfb), xdotool, xwd (x11-apps) and python3. Button places come
+# from the .but files of DATA_DIR. Every step waits for the window to change
+# and settle; nothing here measures time.
+set -euo pipefail
+source "$(dirname "$0")/lib/x11.sh"
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 BUILD_DIR DATA_DIR" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+data=$(cd "$2" && pwd)
+title="Kelvane Map Editor V1.2"
+
+for tool in Xvfb xdotool xwd python3 md5sum; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+done
+[ -x "$build/kelvane" ] || { echo "FAIL: $build/kelvane not built" >&2; exit 1; }
+
+scratch=$(mktemp -d)
+xvfb_pid="" app_pid="" step="start"
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL ($step): $*" >&2
+  [ -s "$scratch/out.txt" ] && sed 's/^/  kelvane: /' "$scratch/out.txt" >&2
+  exit 1
+}
+alive() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; }
+
+start_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+
+mkdir "$scratch/run"
+cp "$data"/* "$scratch/run/"
+(cd "$scratch/run" && exec "$build/kelvane" --scale 2) >"$scratch/out.txt" 2>&1 &
+app_pid=$!
+window=$(timeout 20 xdotool search --sync --name "$title" | head -n1) || fail "no window titled '$title'"
+
+snapshot() { window_snapshot "$window"; }
+guard_alive() { alive || fail "the editor ended early"; }
+settle() { settle_guard=guard_alive window_settle "$window" || fail "the window never settled"; }
+changed_from() {
+  local now
+  for _ in $(seq 150); do
+    guard_alive
+    now=$(snapshot)
+    if [ -n "$now" ] && [ "$now" != "$1" ]; then settle; return 0; fi
+    sleep 0.1
+  done
+  fail "the window did not change"
+}
+# The title once it is what the pattern says (it follows the program's waits).
+title_becomes() {
+  local name=""
+  for _ in $(seq 100); do
+    name=$(xdotool getwindowname "$window" 2>/dev/null || true)
+    [[ "$name" =~ $1 ]] && return 0
+    sleep 0.1
+  done
+  fail "the title reads '$name', not /$1/"
+}
+
+# the picture arrives: wait for a settled window with more than a black screen
+for _ in $(seq 100); do [ -n "$(snapshot)" ] && break; sleep 0.1; done
+settle
+eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
+scale=$(( WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200 ))
+left=$(( (WIDTH - 320 * scale) / 2 ))
+top=$(( (HEIGHT - 200 * scale) / 2 ))
+wx() { echo $(( left + $1 * scale + scale / 2 )); }
+wy() { echo $(( top + $1 * scale + scale / 2 )); }
+point() { guard_alive; xdotool mousemove --window "$window" "$(wx "$1")" "$(wy "$2")"; }
+click_at() { point "$1" "$2"; settle; local before; before=$(snapshot); xdotool click 1; changed_from "$before"; }
+button() { button_centre "$data/$1" "$2"; }
+click_button() { step="$1 button $2"; click_at $(button "$1" "$2"); }
+keys() { guard_alive; local before; before=$(snapshot); xdotool windowfocus "$window" 2>/dev/null || true; xdotool "$@"; changed_from "$before"; }
+
+step="title CONTINUE"
+click_at 32 191
+step="terrain key"
+keys key 5
+
+step="title read-out"
+point 150 90
+title_becomes "^${title} - 08\.05$"
+
+step="fast drag"
+before=$(snapshot)
+point 10 100
+xdotool mousedown 1
+point 270 100                      # one jump: the hexes between come from the line
+xdotool mouseup 1
+changed_from "$before"
+point 150 90
+title_becomes "^\*${title} - 08\.05$"
+
+step="click then Ctrl+Z"
+click_at 25 15                     # cell (2, 1)
+keys key ctrl+z
+
+step="save as new"
+click_button edit.but 12
+click_button other.but 5
+click_button disk.but 4
+click_button other.but 8
+point 45 45
+title_becomes "^${title} - 03\.03$"
+
+step="quit"
+click_button edit.but 12
+click_button other.but 9
+point $(button erase.but 1); settle; xdotool click 1
+for _ in $(seq 150); do alive || break; sleep 0.1; done
+alive && fail "still running after quit"
+set +e; wait "$app_pid"; status=$?; set -e
+app_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status"
+
+# The stroke on y 100 from x 10 to 270: odd columns 1..13 on row 6 (their
+# cells start at y 0), even columns 2..14 on row 5 (they start at y 10).
+step="map1.dat"
+[ -f "$scratch/run/map1.dat" ] || fail "no map1.dat"
+python3 - "$scratch/run/map1.dat" <<'PY' || fail "map1.dat does not hold exactly the stroke"
+import sys
+lines = open(sys.argv[1], "rb").read().decode().split("\r\n")
+head = lines[0].split()
+assert head[:2] == ["16", "17"], head
+cells = [int(v) for v in lines[1:1 + 272]]
+for row in range(1, 18):
+    for col in range(1, 17):
+        want = 50 if col <= 14 and row == (6 if col % 2 else 5) else 10
+        got = cells[(row - 1) * 16 + col - 1]
+        if got != want:
+            sys.exit("cell %d,%d holds %d, not %d" % (col, row, got, want))
+PY
+echo "PASS: the title showed 08.05 and the unsaved mark; a one-jump drag painted its whole line; Ctrl+Z took back a click; saving cleared the mark"
