@@ -36,9 +36,17 @@ PY
 # window_snapshot WINDOW: a fingerprint of the window's pixels as the X server
 # holds them; empty when the window cannot be read (it is gone).
 window_snapshot() {
-  local sum
-  sum=$(xwd -silent -id "$1" 2>/dev/null | md5sum) || return 0
-  echo "${sum%% *}"
+  local file sum header colours
+  # the pixels only: the header holds the window's title, which changes as the
+  # pointer moves
+  file=$(mktemp)
+  if xwd -silent -id "$1" >"$file" 2>/dev/null && [ "$(stat -c %s "$file")" -gt 100 ]; then
+    header=$(od -An -tu4 --endian=big -N4 "$file")
+    colours=$(od -An -tu4 --endian=big -j76 -N4 "$file")
+    sum=$(tail -c +$(( header + 12 * colours + 1 )) "$file" | md5sum)
+    echo "${sum%% *}"
+  fi
+  rm -f "$file"
 }
 
 # window_settle WINDOW: waits until the window shows the same picture three
