@@ -25,6 +25,17 @@ WindowSize windowSizeForScale(int scale, bool aspect) {
     return {ScreenWidth * scale, shownRows(aspect) * scale};
 }
 
+int scaleThatFits(int scale, bool aspect, int width, int height) {
+    scale = std::max(scale, 1);
+    if (width <= 0 || height <= 0) return scale;
+    while (scale > 1) {
+        const WindowSize size = windowSizeForScale(scale, aspect);
+        if (size.width <= width && size.height <= height) break;
+        --scale;
+    }
+    return scale;
+}
+
 ViewRect fitView(int windowWidth, int windowHeight, bool aspect) {
     windowWidth = std::max(windowWidth, 1);
     windowHeight = std::max(windowHeight, 1);

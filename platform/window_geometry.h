@@ -26,6 +26,10 @@ struct ScreenPoint {
 // The window size that shows the screen at a whole-number scale (at least 1).
 WindowSize windowSizeForScale(int scale, bool aspect);
 
+// The scale asked for, reduced to the largest whose window fits in a display
+// area of width x height (at least 1; unchanged when the area is unknown, 0).
+int scaleThatFits(int scale, bool aspect, int width, int height);
+
 // The view in a window: the largest whole-number multiple of 320 x 200 (or of
 // 320 x 240 with aspect correction) that fits, centred, with black bars around.
 // A window smaller than one multiple gets the largest view of the same shape

@@ -34,7 +34,10 @@ void waitForInput() {
 }
 
 void createWindow() {
-    const WindowOptions& o = windowState.options;
+    WindowOptions& o = windowState.options;
+    // A scale larger than the desktop would put parts of the screen off it.
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0) o.scale = scaleThatFits(o.scale, o.aspect, usable.w, usable.h);
     const WindowSize size = windowSizeForScale(o.scale, o.aspect);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

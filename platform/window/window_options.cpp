@@ -6,7 +6,7 @@
 ParsedOptions parseWindowOptions(int argc, char** argv) {
     ParsedOptions parsed;
     CLI::App app{"Runs the map editor in a window, in the current directory (where its data files are).", "kelvane"};
-    app.add_option("--scale", parsed.options.scale, "window size: N times 320 x 200 (1..16, default 3)")
+    app.add_option("--scale", parsed.options.scale, "window size: N times 320 x 200 (1..16, default 3; at most what the display fits)")
         ->check(CLI::Range(1, 16))
         ->type_name("N");
     app.add_flag("--classic", parsed.classic, "exactly the designed editor: no undo, dragging, fill, keys or title read-outs");

@@ -46,8 +46,8 @@ TEST(CommandLine, TheScriptRunner) {
         {KV_HEADLESS, "--no-such-switch empty.script", 2, "", "--no-such-switch"},
         {KV_HEADLESS, "empty.script other.script", 2, "", "other.script"},
         {KV_HEADLESS, "missing.script", 2, "", "cannot read missing.script"},
-        {KV_HEADLESS, "--no-mouse --no-vga empty.script", 0, "mouse driver", ""},
-        {KV_HEADLESS, "- --no-vga", 0, "VGA", ""},  // an empty script from standard input
+        {KV_HEADLESS, "--no-mouse --no-vga empty.script", 1, "mouse driver", "kelvane: no pointing device"},
+        {KV_HEADLESS, "- --no-vga", 1, "VGA", "kelvane: no display"},  // an empty script from standard input
     });
 }
 

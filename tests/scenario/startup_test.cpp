@@ -16,8 +16,9 @@ const char* const Summary =
 TEST(Startup, MissingFileListGivesOnlyTheSummary) {
     Scratch s;
     auto r = s.run("click 10 190\n");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, Summary);
+    EXPECT_NE(r.err.find("kelvane: data files are missing here"), std::string::npos) << r.err;
     EXPECT_FALSE(s.exists("manames.dat"));
 }
 
@@ -26,7 +27,7 @@ TEST(Startup, MissingFilesAreReportedInOrderAtColumn20) {
     s.write("present.ary", "x");
     s.write("files.lst", "gone.ary\r\npresent.ary\r\na-much-longer-name.box\r\n");
     auto r = s.run("");
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, std::string("gone.ary           is not in the directory!!!!\n"
                                  "a-much-longer-name.box\n"
                                  "                   is not in the directory!!!!\n") +
@@ -56,8 +57,9 @@ TEST(Startup, MissingDevicesAreReportedMouseFirst) {
         Scratch s;
         s.write("files.lst", "files.lst\n");
         auto r = s.run("click 10 190\n", c.switches);
-        EXPECT_EQ(r.status, 0) << c.switches;
+        EXPECT_EQ(r.status, 1) << c.switches;
         EXPECT_EQ(r.out, c.expected) << c.switches;
+        EXPECT_NE(r.err.find(c.switches[5] == 'm' ? "no pointing device" : "no display"), std::string::npos) << r.err;
         EXPECT_FALSE(s.exists("manames.dat")) << c.switches;
         EXPECT_NE(r.err.find("1 command(s) left"), std::string::npos) << c.switches;
     }

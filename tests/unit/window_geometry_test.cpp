@@ -28,6 +28,14 @@ TEST(WindowGeometry, InitialWindowSizeIsAWholeMultiple) {
     }
 }
 
+TEST(WindowGeometry, AScaleTooLargeForTheDisplayIsReducedToTheLargestThatFits) {
+    EXPECT_EQ(scaleThatFits(16, false, 1280, 800), 4);   // 1280 x 800 exactly
+    EXPECT_EQ(scaleThatFits(16, true, 1280, 800), 3);    // 240 rows: 4 x 240 > 800
+    EXPECT_EQ(scaleThatFits(3, false, 1920, 1080), 3);   // fits: kept
+    EXPECT_EQ(scaleThatFits(5, false, 300, 180), 1);     // smaller than 1x: still 1
+    EXPECT_EQ(scaleThatFits(7, false, 0, 0), 7);         // display size unknown
+}
+
 TEST(WindowGeometry, ViewIsTheLargestWholeMultipleCentredWithBars) {
     struct Case { int w, h; bool aspect; ViewRect view; int scale; };
     const Case cases[] = {
