@@ -46,16 +46,32 @@ void movePointer(int areaX, int areaY) {
     queuePointer(p.x, p.y);
 }
 
+// The Shift and Ctrl keys as the program's keyboard flags see them.
+void followModifiers(std::int32_t held) {
+    std::uint8_t flags = 0;
+    if (held & ShiftDown) flags |= ShiftHeld;
+    if (held & CtrlDown) flags |= CtrlHeld;
+    queueShiftFlags(flags);
+}
+
 void takeEvents() {
     std::int32_t v[4];
     for (;;) {
-        switch (kv_take_event(v)) {
-            case NoEvent: return;
+        const int kind = kv_take_event(v);
+        if (kind == NoEvent) return;
+        if (kind != AreaResized) followModifiers(v[3]);
+        switch (kind) {
             case PointerMoved: movePointer(v[0], v[1]); break;
             case ButtonPressed:
+            case ButtonReleased:
                 if (v[0] < 0 || v[0] > 2) break;
-                movePointer(v[1], v[2]);  // the press happened here
-                queuePress(static_cast<MouseButton>(v[0]));
+                movePointer(v[1], v[2]);  // where it happened
+                if (kind == ButtonPressed) queuePress(static_cast<MouseButton>(v[0]));
+                else queueRelease(static_cast<MouseButton>(v[0]));
+                break;
+            case WheelTurned:
+                movePointer(v[1], v[2]);
+                if (v[0] != 0) queueWheel(v[0]);
                 break;
             case KeyTyped: queueKey(static_cast<std::uint8_t>(v[0])); break;
             case AreaResized:
