@@ -11,6 +11,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A start-up that stops at a check exits 1 with one line of advice on standard
+# error; what it printed on the text screen is the output to look at.
+refused() {
+  local status=0
+  out=$("$@" 2>/dev/null) || status=$?
+  [ "$status" -eq 1 ] || fail "$* ended with status $status, not 1: $out"
+}
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/kelvane bin/kvtool share/kelvane/files.lst share/kelvane/kvashape.ary \
@@ -20,7 +27,7 @@ done
 
 # The build tree's program in an empty folder: the missing-files report, as designed.
 mkdir "$scratch/empty"
-out=$(cd "$scratch/empty" && DISPLAY= "$build/kelvane")
+refused env -C "$scratch/empty" DISPLAY= "$build/kelvane"
 expected=$'\nOne or more of the above files is missing.  Please check the archive for\nfor the missing files, place them into the directory, and try again.'
 [ "$out" = "$expected" ] || fail "the build tree's editor printed: $out"
 [ -z "$(ls -A "$scratch/empty")" ] || fail "the build tree's editor wrote into the empty folder"
@@ -33,14 +40,14 @@ grep -q '^Exec=env KELVANE_START=menu kelvane$' "$scratch/prefix/share/applicati
   fail "the desktop entry does not start the editor as from the menu"
 vga="A VGA/MCGA graphics card"
 mkdir "$scratch/home" "$scratch/cwd"
-out=$(cd "$scratch/cwd" && KELVANE_MAPS="$scratch/mine" DISPLAY= "$scratch/prefix/bin/kelvane")
+refused env -C "$scratch/cwd" KELVANE_MAPS="$scratch/mine" DISPLAY= "$scratch/prefix/bin/kelvane"
 grep -q "$vga" <<<"$out" || fail "with KELVANE_MAPS the installed editor printed: $out"
 [ -d "$scratch/mine" ] || fail "KELVANE_MAPS was not made on first start"
-out=$(cd "$scratch/home" && env -u KELVANE_MAPS KELVANE_START=menu HOME="$scratch/home" DISPLAY= "$scratch/prefix/bin/kelvane")
+refused env -C "$scratch/home" -u KELVANE_MAPS KELVANE_START=menu HOME="$scratch/home" DISPLAY= "$scratch/prefix/bin/kelvane"
 grep -q "$vga" <<<"$out" || fail "started from the menu the installed editor printed: $out"
 [ -d "$scratch/home/kelvane-maps" ] || fail "started from the menu, ~/kelvane-maps was not made"
 [ "$(ls -A "$scratch/home")" = kelvane-maps ] || fail "started from the menu, the editor wrote into the home folder"
-out=$(cd "$scratch/cwd" && env -u KELVANE_MAPS -u KELVANE_START HOME="$scratch/home" DISPLAY= "$scratch/prefix/bin/kelvane")
+refused env -C "$scratch/cwd" -u KELVANE_MAPS -u KELVANE_START HOME="$scratch/home" DISPLAY= "$scratch/prefix/bin/kelvane"
 grep -q "$vga" <<<"$out" || fail "from a terminal the installed editor printed: $out"
 [ -z "$(ls -A "$scratch/cwd")" ] || fail "from a terminal the editor wrote into the current folder"
 
