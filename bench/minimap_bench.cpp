@@ -64,7 +64,7 @@ void BM_ShowMinimap(benchmark::State& state) {
     InDataFolder folder(state, sizeCode);
     if (!folder.ready) return;
     for (auto _ : state) {
-        driverPress(LeftButton);
+        driverPress(MouseButton::Left);
         showMinimap(sizeCode);
         benchmark::ClobberMemory();
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/truth.h"
+
 HexMap hexMap;
 std::int16_t mapSize = 1;
 std::int16_t mapWidth = 16;
@@ -9,7 +11,7 @@ std::int16_t mapHeight = 17;
 ViewOrigin viewOrigin;
 Brush brush;
 std::string mapDescription(DescriptionLength, ' ');
-std::int16_t quitRequested = False;
+std::int16_t quitRequested = No;
 
 bool sizeDimensions(int code, std::int16_t& width, std::int16_t& height) {
     if (code < 1 || code > 4) return false;
@@ -30,7 +32,7 @@ void resetEditingState() {
     viewOrigin = ViewOrigin{};
     brush = Brush{};
     mapDescription.assign(DescriptionLength, ' ');
-    quitRequested = False;
+    quitRequested = No;
 }
 
 std::int16_t makeCellCode(std::int16_t terrain, std::int16_t level) {

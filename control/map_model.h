@@ -10,8 +10,6 @@ constexpr int GridColumns = 32;
 constexpr int GridRows = 34;
 constexpr int DescriptionLength = 24;
 constexpr std::int16_t ClearedCell = 10;
-constexpr std::int16_t True = -1;
-constexpr std::int16_t False = 0;
 
 using CellCode = std::int16_t;
 
@@ -39,7 +37,7 @@ extern std::int16_t mapHeight;
 extern ViewOrigin viewOrigin;
 extern Brush brush;
 extern std::string mapDescription;  // exactly 24 characters
-extern std::int16_t quitRequested;
+extern std::int16_t quitRequested;  // a truth value (platform/truth.h)
 
 // The width and height of a size code 1..4 (16 x 17, 32 x 17, 16 x 34, 32 x 34).
 bool sizeDimensions(int code, std::int16_t& width, std::int16_t& height);

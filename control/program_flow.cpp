@@ -18,22 +18,23 @@
 #include "platform/pc.h"
 #include "platform/probes.h"
 #include "platform/screen.h"
+#include "platform/truth.h"
 #include "storage/map_index.h"
 
-std::int16_t filesPresent = True;
-std::int16_t mouseMissing = False;
-std::int16_t vgaMissing = False;
-std::int16_t titleQuit = False;
+std::int16_t filesPresent = Yes;
+std::int16_t mouseMissing = No;
+std::int16_t vgaMissing = No;
+std::int16_t titleQuit = No;
 
 void resetProgramFlags() {
-    filesPresent = True;
-    mouseMissing = vgaMissing = titleQuit = False;
+    filesPresent = Yes;
+    mouseMissing = vgaMissing = titleQuit = No;
 }
 
 void checkRequiredFiles() {
-    filesPresent = True;
+    filesPresent = Yes;
     if (!fileExists("files.lst")) {
-        filesPresent = False;
+        filesPresent = No;
         return;
     }
     FileRead list = readFile("files.lst");
@@ -43,7 +44,7 @@ void checkRequiredFiles() {
             tabTo(20);
             printLine("is too large!!!!");
         }
-        filesPresent = False;
+        filesPresent = No;
         return;
     }
     std::string text(list.bytes.begin(), list.bytes.end());
@@ -61,7 +62,7 @@ void checkRequiredFiles() {
             printText(name);
             tabTo(20);
             printLine("is not in the directory!!!!");
-            filesPresent = False;
+            filesPresent = No;
         }
     }
 }
@@ -73,21 +74,21 @@ void showTitleScreen() {
     for (;;) {
         // Closing the window on the title is the quit strip.
         if (takeCloseRequest()) {
-            titleQuit = True;
+            titleQuit = Yes;
             return;
         }
         Click click;
         if (!pollClick(click)) continue;
         if (click.y >= 184 && click.y <= 199 && click.x >= 0 && click.x <= 63) return;
         if (click.y >= 184 && click.y <= 199 && click.x >= 256 && click.x <= 319) {
-            titleQuit = True;
+            titleQuit = Yes;
             return;
         }
     }
 }
 
 std::int16_t confirmQuit() {
-    showBox(BoxExitp, True);
+    showBox(BoxId::Exitp, Yes);
     std::int16_t answer = askConfirmation(buffers.eraseButtons);
     takeCloseRequest();  // a close while the box asked is answered by the box
     return answer;
@@ -100,8 +101,8 @@ void runProgram() {
         printLine("for the missing files, place them into the directory, and try again.");
         return;
     }
-    mouseMissing = mouseReset() == 0 ? True : False;
-    vgaMissing = vgaPresent() == 0 ? True : False;
+    mouseMissing = mouseReset() == 0 ? Yes : No;
+    vgaMissing = vgaPresent() == 0 ? Yes : No;
     if (mouseMissing || vgaMissing) {
         clearScreen();
         if (mouseMissing) {
@@ -127,10 +128,10 @@ void runProgram() {
     clearScreen();
     mouseShow();
     openIndex();
-    clearMap(False);
+    clearMap(No);
     drawToolPanel();
     resetEditHistory();  // the empty map to start from is no step to undo
-    setHighlight(TerrainButton, 5, 1);
+    setHighlight(HighlightKind::TerrainButton, 5, 1);
     drawFrame();
     redrawView();
     while (!quitRequested) {

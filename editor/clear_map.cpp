@@ -7,11 +7,12 @@
 #include "kit/boxes.h"
 #include "kit/modal_loop.h"
 #include "kit/resources.h"
+#include "platform/truth.h"
 
 void clearMap(std::int16_t ask) {
-    std::int16_t confirmed = True;
+    std::int16_t confirmed = Yes;
     if (ask) {
-        showBox(BoxCmap, True);
+        showBox(BoxId::Cmap, Yes);
         confirmed = askConfirmation(buffers.eraseButtons);
     }
     if (confirmed) {

@@ -11,6 +11,7 @@
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 #include "platform/screen.h"
+#include "platform/truth.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void pickFieldColumn(std::int16_t& pos, std::int16_t x, std::int16_t y) {
 }
 
 void editDescription(std::string& text) {
-    showBox(BoxTentry, True);
+    showBox(BoxId::Tentry, Yes);
     std::string field = fitDescription(text);
     std::int16_t cursorPos = 1;
     bool textStale = true, cursorStale = true, done = false, accepted = false;

@@ -71,12 +71,6 @@ bool hasUnsavedChanges(const EditHistory& history) {
     return history.cleanAt != static_cast<std::ptrdiff_t>(history.position);
 }
 
-std::size_t historyBytes(const EditHistory& history) {
-    std::size_t bytes = history.steps.capacity() * sizeof(EditStep);
-    for (const EditStep& s : history.steps) bytes += s.cells.capacity() * sizeof(CellChange);
-    return bytes;
-}
-
 MapState currentMapState() {
     MapState s;
     s.map = hexMap;

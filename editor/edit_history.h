@@ -47,8 +47,6 @@ void recordStep(EditHistory& history, EditStep step);
 bool undoStep(EditHistory& history, MapState& state);
 bool redoStep(EditHistory& history, MapState& state);
 bool hasUnsavedChanges(const EditHistory& history);
-// Memory the steps take, for measuring.
-std::size_t historyBytes(const EditHistory& history);
 
 // The editing globals as a MapState and back (width and height from the size).
 MapState currentMapState();

@@ -19,6 +19,7 @@
 #include "platform/mouse.h"
 #include "platform/pc.h"
 #include "platform/screen.h"
+#include "platform/truth.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ struct EditLoop {
     bool labelsStale = true;
     // a stroke: painting while the button that started it stays down
     bool stroking = false;
-    int strokeButton = LeftButton;
+    MouseButton strokeButton = MouseButton::Left;
     int lastX = 0, lastY = 0;          // the pointer's last sample, screen pixels
     int lastColumn = 0, lastRow = 0;   // the hex painted last
 };
@@ -57,9 +58,9 @@ void scroll(int button) {
 }
 
 void chooseTerrain(EditLoop& loop, std::int16_t button) {
-    setHighlight(TerrainButton, loop.selected, 2);
+    setHighlight(HighlightKind::TerrainButton, loop.selected, 2);
     brush.terrain = static_cast<std::int16_t>(button - 4);
-    setHighlight(TerrainButton, button, 1);
+    setHighlight(HighlightKind::TerrainButton, button, 1);
     loop.selected = button;
 }
 
@@ -79,7 +80,7 @@ void pressButton(EditLoop& loop, std::int16_t button) {
         openOptionsPanel();
         runOptionsMenu();
         loop.labelsStale = true;
-        setHighlight(TerrainButton, loop.selected, 1);
+        setHighlight(HighlightKind::TerrainButton, loop.selected, 1);
     }
 }
 
@@ -162,7 +163,7 @@ void takePress(EditLoop& loop, const Press& press) {
     } else {
         beginChange();  // the whole stroke is one step
         loop.stroking = true;
-        loop.strokeButton = press.left ? LeftButton : RightButton;
+        loop.strokeButton = press.left ? MouseButton::Left : MouseButton::Right;
         loop.lastX = press.x;
         loop.lastY = press.y;
         loop.lastColumn = loop.lastRow = 0;
@@ -248,7 +249,7 @@ void runEditLoop() {
         drawStaleLabels(loop);
         // Closing the window asks to quit, as the options panel's quit button does.
         if (takeCloseRequest()) {
-            quitRequested = True;
+            quitRequested = Yes;
             break;
         }
         if (classicMode) classicPass(loop);

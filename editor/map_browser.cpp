@@ -16,6 +16,7 @@
 #include "platform/mouse.h"
 #include "platform/program_error.h"
 #include "platform/screen.h"
+#include "platform/truth.h"
 #include "storage/map_file.h"
 #include "storage/map_index.h"
 
@@ -33,8 +34,8 @@ void drawArrows(std::int16_t mapCount, std::int16_t topRecord) {
         up = topRecord == mapCount - 11;
         down = topRecord == 1;
     }
-    setHighlight(ListArrow, 1, up ? 1 : 2);
-    setHighlight(ListArrow, 2, down ? 1 : 2);
+    setHighlight(HighlightKind::ListArrow, 1, up ? 1 : 2);
+    setHighlight(HighlightKind::ListArrow, 2, down ? 1 : 2);
 }
 
 void saveChosen(std::int16_t chosen) {
@@ -64,7 +65,7 @@ void loadChosen(std::int16_t chosen) {
 
 }  // namespace
 
-void drawBrowserFrame(std::int16_t mode) {
+void drawBrowserFrame(BrowserMode mode) {
     std::vector<std::int16_t> boxPicture(5362, 0), buttonPictures(3 * ButtonSlotWords, 0);
     mouseHide();
     bool haveButtons = true, haveBox = true;
@@ -83,7 +84,7 @@ void drawBrowserFrame(std::int16_t mode) {
     putBlock(120, 140, buffers.boxButtons);
     auto picture = [&](int k) { return ConstWordBuffer(buttonPictures).subspan((k - 1) * ButtonSlotWords, ButtonSlotWords); };
     if (haveButtons) {
-        if (mode != BrowserSave) {
+        if (mode != BrowserMode::Save) {
             putBlock(166, 80, picture(2));
         } else {
             putBlock(166, 80, picture(3));
@@ -113,12 +114,12 @@ void pickListRow(std::int16_t& row, std::int16_t x, std::int16_t y) {
 }
 
 std::int16_t confirmOverwrite() {
-    showBox(BoxOverwrite, False);
+    showBox(BoxId::Overwrite, No);
     return askConfirmation(buffers.overwriteButtons);
 }
 
 void showMessage(const std::string& text) {
-    showBox(BoxOops, False);
+    showBox(BoxId::Oops, No);
     std::string first = text.substr(0, 24);
     drawText(68, 72, -1, first);
     if (text.size() > 24) {
@@ -129,7 +130,7 @@ void showMessage(const std::string& text) {
     redrawView();
 }
 
-void runMapBrowser(std::int16_t mode) {
+void runMapBrowser(BrowserMode mode) {
     drawBrowserFrame(mode);
     std::int16_t mapCount = countMaps();
     std::int16_t topRecord = 1, markedRow = 1, chosen = 0;
@@ -157,23 +158,23 @@ void runMapBrowser(std::int16_t mode) {
                 outcome = Outcome::Take;
                 break;
             case SaveAsNew:
-                if (mode == BrowserSave && mapCount < 32767) {
+                if (mode == BrowserMode::Save && mapCount < 32767) {
                     chosen = static_cast<std::int16_t>(mapCount + 1);
                     outcome = Outcome::SaveAsNew;
-                } else if (mode == BrowserSave) {
+                } else if (mode == BrowserMode::Save) {
                     outcome = Outcome::NoRoom;  // map numbers end at 32,767
                 }
                 break;
             case Cancel: outcome = Outcome::Cancel; break;
             case -1:
-                setHighlight(ListRow, markedRow, 2);
+                setHighlight(HighlightKind::ListRow, markedRow, 2);
                 pickListRow(markedRow, click.x, click.y);
-                setHighlight(ListRow, markedRow, 1);
+                setHighlight(HighlightKind::ListRow, markedRow, 1);
                 break;
             default: break;
         }
     }
-    if (outcome == Outcome::Take && mode != BrowserSave) loadChosen(chosen);
+    if (outcome == Outcome::Take && mode != BrowserMode::Save) loadChosen(chosen);
     else if (outcome == Outcome::NoRoom) showMessage("no room for a new map!  map 32767 is the last.");
     else if (outcome != Outcome::Cancel) saveChosen(chosen);
     drawDescription();

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-enum BrowserMode : std::int16_t { BrowserSave = 0, BrowserLoad = -1 };
+enum class BrowserMode : std::int16_t { Save = 0, Load = -1 };
 
-void runMapBrowser(std::int16_t mode);
-void drawBrowserFrame(std::int16_t mode);
+void runMapBrowser(BrowserMode mode);
+void drawBrowserFrame(BrowserMode mode);
 void drawMapList(std::int16_t top);
 // Row 1..12 under a click in the list area, else row is left as it is.
 void pickListRow(std::int16_t& row, std::int16_t x, std::int16_t y);

@@ -20,6 +20,7 @@
 #include "platform/mouse.h"
 #include "platform/pc.h"
 #include "platform/screen.h"
+#include "platform/truth.h"
 
 namespace {
 
@@ -60,14 +61,14 @@ void runOptionsMenu() {
                 break;
             }
             case Resize: runResize(); break;
-            case ClearMap: clearMap(True); break;
-            case LoadMap: runMapBrowser(BrowserLoad); break;
-            case SaveMap: runMapBrowser(BrowserSave); break;
+            case ClearMap: clearMap(Yes); break;
+            case LoadMap: runMapBrowser(BrowserMode::Load); break;
+            case SaveMap: runMapBrowser(BrowserMode::Save); break;
             case Credits: showCredits(); break;
             case Minimap: showMinimap(mapSize); break;
             case BackToEditing: open = false; break;
             case Quit:
-                quitRequested = True;
+                quitRequested = Yes;
                 open = false;
                 break;
             default: break;
@@ -79,12 +80,12 @@ void runOptionsMenu() {
 }
 
 void runResize() {
-    showBox(BoxRzmap, True);
+    showBox(BoxId::Rzmap, Yes);
     std::int16_t button = waitForButton(buffers.sizemapButtons, 1, 5);
     if (button <= 4) {
         beginChange();
         setMapSize(button);
-        clearMap(False);
+        clearMap(No);
         endChange();
     }
     redrawView();
@@ -92,7 +93,7 @@ void runResize() {
 }
 
 void showCredits() {
-    showBox(BoxCredits, False);
+    showBox(BoxId::Credits, No);
     waitForAcknowledge();
     redrawView();
 }

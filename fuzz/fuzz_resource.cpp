@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         loadResource("fuzzed.ary", buffer);
         putBlock(data[0] % 320, 0, buffer);
-        overlayBlock(buffer, 0, 180, static_cast<std::int16_t>(data[0] & 1));
+        overlayBlock(buffer, 0, 180, static_cast<OverlayMode>(data[0] & 1));
     } catch (const ProgramError&) {
     }
     try {

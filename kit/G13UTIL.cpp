@@ -4,7 +4,7 @@
 
 #include "platform/screen.h"
 
-void overlayBlock(ConstWordBuffer image, int x, int y, std::int16_t mode) {
+void overlayBlock(ConstWordBuffer image, int x, int y, OverlayMode mode) {
     if (image.size() < 2) return;
     std::vector<std::int16_t> background(image.size(), 0);
     int w = blockWidth(image), h = blockHeight(image);
@@ -13,7 +13,7 @@ void overlayBlock(ConstWordBuffer image, int x, int y, std::int16_t mode) {
     auto src = blockPixels(image);
     auto dst = blockPixels(WordBuffer(background));
     for (std::size_t i = 0; i < src.size(); ++i) {
-        if (mode == Over) {
+        if (mode == OverlayMode::Over) {
             if (src[i] != 0) dst[i] = src[i];
         } else if (dst[i] == 0) {
             dst[i] = src[i];

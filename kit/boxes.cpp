@@ -30,7 +30,8 @@ const BoxInfo boxInfo[8] = {
 
 }  // namespace
 
-void showBox(std::int16_t id, std::int16_t withButtons) {
+void showBox(BoxId box, std::int16_t withButtons) {
+    const auto id = static_cast<std::int16_t>(box);
     if (id < 1 || id > 7) return;
     mouseHide();
     try {
@@ -46,20 +47,20 @@ void showBox(std::int16_t id, std::int16_t withButtons) {
     mouseShow();
 }
 
-void setHighlight(std::int16_t kind, std::int16_t item, std::int16_t state) {
+void setHighlight(HighlightKind kind, std::int16_t item, std::int16_t state) {
     mouseHide();
     bool on = state == 1;
     switch (kind) {
-        case TerrainButton:
+        case HighlightKind::TerrainButton:
             if (item >= 5 && item <= 9) {
                 ButtonTable table(buffers.editButtons);
                 floodFill(buttonLeft(table, item) + 1, buttonTop(table, item) + 1, on ? 2 : 62, 60);
             }
             break;
-        case ListArrow:
+        case HighlightKind::ListArrow:
             if (item == 1 || item == 2) floodFill(166, item == 1 ? 60 : 97, on ? 14 : 0, 42);
             break;
-        case ListRow:
+        case HighlightKind::ListRow:
             if (item >= 1 && item <= 12) floodFill(77, 45 + 6 * (item - 1), on ? 13 : 0, 42);
             break;
         default: break;

@@ -8,6 +8,6 @@
 void drawFrame() {
     mouseHide();
     for (int k = 0; k < 7; ++k) putBlock(20 + 40 * k, 0, buffers.smallEnd);
-    overlayBlock(buffers.largeEnd, 0, 180, Over);
+    overlayBlock(buffers.largeEnd, 0, 180, OverlayMode::Over);
     mouseShow();
 }

@@ -1,6 +1,7 @@
 #include "kit/modal_loop.h"
 
 #include "platform/mouse.h"
+#include "platform/truth.h"
 
 std::int16_t waitForButton(ButtonTable table, int first, int last) {
     for (;;) {
@@ -11,7 +12,7 @@ std::int16_t waitForButton(ButtonTable table, int first, int last) {
     }
 }
 
-std::int16_t askConfirmation(ButtonTable table) { return waitForButton(table, 1, 2) == 1 ? -1 : 0; }
+std::int16_t askConfirmation(ButtonTable table) { return waitForButton(table, 1, 2) == 1 ? Yes : No; }
 
 void waitForAcknowledge() {
     while (!pollPress()) {

@@ -95,15 +95,6 @@ WriteResult replaceInMemory(const std::string& path, std::span<const std::uint8_
 
 // ---- what lies at a name
 
-FileKind fileKindOf(const std::string& path) {
-    if (inMemory) return memoryFile(path) ? FileKind::Regular : memoryFolderExists(path) ? FileKind::Folder
-                                                                                          : FileKind::Missing;
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return FileKind::Missing;
-    if (S_ISREG(st.st_mode)) return FileKind::Regular;
-    return S_ISDIR(st.st_mode) ? FileKind::Folder : FileKind::Other;
-}
-
 bool nameTaken(const std::string& path) {
     if (inMemory) return memoryFile(path) || memoryFolderExists(path);
     struct stat st {};
@@ -341,7 +332,6 @@ bool writeRecordBytes(RecordFile& file, long long offset, std::span<const std::u
 // ---- the memory folder
 
 void useMemoryFiles() { inMemory = true; }
-bool memoryFilesInUse() { return inMemory; }
 
 void putMemoryFile(const std::string& name, std::span<const std::uint8_t> bytes) {
     memoryFolder()[memoryKey(name)].assign(bytes.begin(), bytes.end());

@@ -16,10 +16,6 @@
 
 // ---- what lies at a name
 
-enum class FileKind { Missing, Regular, Folder, Other };
-
-// The kind of what the name leads to, following links; a dangling link is Missing.
-FileKind fileKindOf(const std::string& path);
 // True when something, a dangling link included, has this very name.
 bool nameTaken(const std::string& path);
 // The names in a folder (without "." and ".."); empty when it cannot be read.
@@ -95,7 +91,6 @@ bool writeRecordBytes(RecordFile& file, long long offset, std::span<const std::u
 
 // From now on every file service works on a folder in memory, empty at first.
 void useMemoryFiles();
-bool memoryFilesInUse();
 // Puts a file into the memory folder (the fuzz targets' input).
 void putMemoryFile(const std::string& name, std::span<const std::uint8_t> bytes);
 void clearMemoryFiles();

@@ -14,8 +14,3 @@ inline void appendWordLE(std::vector<std::uint8_t>& out, int value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xFF));
     out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
 }
-
-inline void writeWordLE(std::uint8_t* bytes, int value) {
-    bytes[0] = static_cast<std::uint8_t>(value & 0xFF);
-    bytes[1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
-}

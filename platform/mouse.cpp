@@ -32,9 +32,9 @@ void mousePosition(std::int16_t& x, std::int16_t& y) {
 void mousePresses(std::int16_t& left, std::int16_t& middle, std::int16_t& right) {
     gatherInput(InputUse::Presses);
     auto& p = pc.mouse.presses;
-    left = p[LeftButton];
-    right = p[RightButton];
-    middle = p[MiddleButton];
+    left = p[MouseButton::Left];
+    right = p[MouseButton::Right];
+    middle = p[MouseButton::Middle];
     p = {};
     if (left == 0 && right == 0 && middle == 0) pollCameBackEmpty(PollKind::Mouse);
     else pollTookInput();
@@ -76,15 +76,14 @@ bool pollPressAt(Press& press) {
     if (left == 0 && right == 0) return false;
     press.left = left != 0;
     press.right = right != 0;
-    const int button = press.left ? LeftButton : RightButton;
+    const MouseButton button = press.left ? MouseButton::Left : MouseButton::Right;
     press.x = pixelX(pc.mouse.pressX[button]);
     press.y = pc.mouse.pressY[button];
     return true;
 }
 
-bool mouseButtonDown(int button, std::int16_t& releaseX, std::int16_t& releaseY) {
+bool mouseButtonDown(MouseButton button, std::int16_t& releaseX, std::int16_t& releaseY) {
     gatherInput(InputUse::Keys);  // everything up to the next press
-    if (button < 0 || button > 2) return false;
     releaseX = pixelX(pc.mouse.releaseX[button]);
     releaseY = pc.mouse.releaseY[button];
     return pc.mouse.down[button];

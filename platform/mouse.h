@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/mouse_button.h"
+
 struct Click {
     std::int16_t x = 0;  // screen pixels, already scaled by pixelX
     std::int16_t y = 0;
@@ -39,6 +41,6 @@ struct Press {
 bool pollPressAt(Press& press);
 // Whether the button is held down now; when not, where it was released
 // (screen pixels).
-bool mouseButtonDown(int button, std::int16_t& releaseX, std::int16_t& releaseY);
+bool mouseButtonDown(MouseButton button, std::int16_t& releaseX, std::int16_t& releaseY);
 // Wheel notches since the last call, negative up; reading clears them.
 std::int16_t mouseWheel();

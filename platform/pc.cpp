@@ -57,8 +57,6 @@ bool takeCloseRequest() {
     return was;
 }
 
-bool closeRequestPending() { return pc.closeRequested; }
-
 bool pointerVisible() { return pc.mouse.showLevel >= 0; }
 
 void markScreenChanged() { pc.changed = ChangedArea{{ScreenRect{0, 0, ScreenWidth, ScreenHeight}}, 1}; }

@@ -8,6 +8,8 @@
 #include <deque>
 #include <string>
 
+#include "platform/mouse_button.h"
+
 constexpr int ScreenWidth = 320;
 constexpr int ScreenHeight = 200;
 constexpr int ScreenBytes = ScreenWidth * ScreenHeight;
@@ -27,19 +29,17 @@ struct ChangedArea {
     int count = 0;
 };
 
-enum MouseButton { LeftButton = 0, RightButton = 1, MiddleButton = 2 };
-
 struct MouseDriver {
     std::int16_t x = 320, y = 100;          // driver units: x 0..639, y 0..199
     std::int16_t minX = 0, maxX = 639, minY = 0, maxY = 199;
-    std::array<std::int16_t, 3> presses{};  // by MouseButton
+    PerButton<std::int16_t> presses;
     int showLevel = -1;                     // visible at 0, as the driver counts
     // What a driver reports beyond the press counters: the buttons held down
     // now, where each button was last pressed, and wheel notches not yet read
     // (negative up), and where each was last released. Only the editor's
     // additions read them.
-    std::array<bool, 3> down{};
-    std::array<std::int16_t, 3> pressX{}, pressY{}, releaseX{}, releaseY{};
+    PerButton<bool> down;
+    PerButton<std::int16_t> pressX, pressY, releaseX, releaseY;
     std::int16_t wheel = 0;
 };
 
@@ -47,7 +47,7 @@ struct MouseDriver {
 struct QueuedInput {
     enum Kind : std::uint8_t { Pointer, Press, Key, Close, Release, Wheel, Shift } kind = Pointer;
     int x = 0, y = 0;                       // Pointer: driver units
-    MouseButton button = LeftButton;        // Press, Release
+    MouseButton button = MouseButton::Left; // Press, Release
     std::uint8_t byte = 0;                  // Key; Shift: the keyboard flags
     int notches = 0;                        // Wheel
 };
@@ -111,7 +111,6 @@ void requestClose();
 
 // True once when the window has been closed from outside since the last call.
 bool takeCloseRequest();
-bool closeRequestPending();
 
 bool pointerVisible();
 

@@ -7,8 +7,9 @@
 
 #include "platform/backend.h"
 #include "platform/file_system.h"
+#include "platform/truth.h"
 
-std::int16_t vgaPresent() { return backendDisplayPresent() ? -1 : 0; }
+std::int16_t vgaPresent() { return backendDisplayPresent() ? Yes : No; }
 
 namespace {
 
@@ -60,8 +61,8 @@ std::int16_t fileExists(std::string_view name, NameUse use) {
     auto end = name.find('\0');
     if (end != std::string_view::npos) name = name.substr(0, end);
     if (name.size() > 79) name = name.substr(0, 79);
-    if (name.empty()) return 0;
+    if (name.empty()) return No;
     // Only a regular file is there for the program: a pipe or a device would
     // make the read that follows wait forever.
-    return regularFileReadable(resolveFileName(name, use)) ? -1 : 0;
+    return regularFileReadable(resolveFileName(name, use)) ? Yes : No;
 }

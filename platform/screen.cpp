@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/block_put.h"
 #include "platform/cell_font.h"
 #include "platform/pc.h"
 #include "platform/program_error.h"
@@ -73,19 +73,6 @@ void putCell(unsigned char c) {
             pc.screen[(y0 + row) * ScreenWidth + x0 + col] = (glyph[row] & (0x80 >> col)) ? 15 : 0;
     ++pc.cellColumn;
     markChanged(x0, y0, x0 + 8, y0 + 8);
-}
-
-// Rows of a block into the screen. The tile width known at compile time turns
-// each row into a couple of moves instead of a library call: a view redraw is
-// 2,646 such rows.
-template <int Width>
-void copyRows(const std::uint8_t* src, std::uint8_t* dst, int rows) {
-    for (int r = 0; r < rows; ++r, src += Width, dst += ScreenWidth) std::memcpy(dst, src, Width);
-}
-
-void copyRows(const std::uint8_t* src, int srcPitch, std::uint8_t* dst, int width, int rows) {
-    for (int r = 0; r < rows; ++r, src += srcPitch, dst += ScreenWidth)
-        std::memcpy(dst, src, static_cast<std::size_t>(width));
 }
 
 inline void plot(int x, int y, int colour) {
@@ -181,21 +168,8 @@ void writeScreen(int offset, std::span<const std::uint8_t> bytes) {
 }
 
 void putBlock(int x, int y, ConstWordBuffer block) {
-    int w = blockWidth(block), h = blockHeight(block);
-    auto pixels = blockPixels(block);
-    if (w == 0) return;
-    // (the division only when the header claims more than the buffer holds:
-    // it would be the dearest instruction of a tile put)
-    if (static_cast<std::size_t>(w) * h > pixels.size()) h = static_cast<int>(pixels.size() / w);
-    int x0 = std::max(x, 0), x1 = std::min(x + w, ScreenWidth);
-    const int firstRow = std::max(0, -y), endRow = std::min(h, ScreenHeight - y);
-    if (x0 >= x1 || firstRow >= endRow) return;
-    const std::uint8_t* src = pixels.data() + firstRow * w + (x0 - x);
-    std::uint8_t* dst = pc.screen.data() + (y + firstRow) * ScreenWidth + x0;
-    const int rows = endRow - firstRow;
-    if (x1 - x0 == 20 && w == 20) copyRows<20>(src, dst, rows);  // a hex tile, whole
-    else copyRows(src, w, dst, x1 - x0, rows);
-    markChanged(x0, y + firstRow, x1, y + endRow);
+    const ScreenRect written = putBlockOn(pc.screen, ScreenWidth, ScreenHeight, x, y, block);
+    if (!written.empty()) markChanged(written.x1, written.y1, written.x2, written.y2);
 }
 
 void getBlock(int x1, int y1, int x2, int y2, WordBuffer block) {

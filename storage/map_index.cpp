@@ -25,8 +25,6 @@ bool openIndex() {
 
 void closeIndex() { closeRecordFile(indexFile); }
 
-bool indexIsOpen() { return indexFile.open; }
-
 std::int16_t countMapsForLength(long long length) {
     long long q = length / IndexRecordBytes, r = length % IndexRecordBytes;
     if (r * 2 > IndexRecordBytes || (r * 2 == IndexRecordBytes && (q & 1))) ++q;

@@ -12,7 +12,6 @@ constexpr const char* IndexFileName = "manames.dat";
 // Returns false (and keeps running) when it can be neither opened nor created.
 bool openIndex();
 void closeIndex();
-bool indexIsOpen();
 
 // The file length divided by 24, halves to even.
 std::int16_t countMaps();

@@ -1,19 +1,21 @@
 #include "platform/script/script_backend.h"
 
 #include <cstdlib>
-#include <iostream>
+#include <string>
 #include <utility>
 
 #include "platform/backend.h"
 #include "platform/pc.h"
 #include "platform/png_file.h"
 #include "platform/program_error.h"
+#include "platform/screen_picture.h"
 
 namespace {
 
 std::vector<ScriptCommand> commands;
 std::size_t next = 0;
 ScriptSettings settings;
+std::string failure;
 
 // A drag is carried out one pointer step at a time, each once the program is
 // idle again: the press at the start, a move to each further pixel of the
@@ -44,23 +46,21 @@ bool continueDrag() {
         driverMoveTo(dragPath[dragNext].first * 2, dragPath[dragNext].second);
         ++dragNext;
     } else {
-        driverRelease(LeftButton);
+        driverRelease(MouseButton::Left);
         dragging = false;
         keyboardShiftFlags(0);
     }
     return true;
 }
 
-void writeShot(const std::string& file) {
-    IndexedPicture picture;
-    picture.width = ScreenWidth;
-    picture.height = ScreenHeight;
-    picture.pixels.assign(pc.screen.begin(), pc.screen.end());
-    for (int i = 0; i < 256 * 3; ++i) picture.palette[i] = widenComponent(pc.palette[i]);
+// A shot that cannot be written ends the run: what the script asked for is
+// not there, and the runner's exit status says so.
+void writeShot(const ScriptCommand& c) {
     try {
-        writeIndexedPng(file, picture);
+        writeIndexedPng(c.file, screenPicture());
     } catch (const std::exception& e) {
-        std::cerr << "shot: " << e.what() << '\n';
+        failure = "line " + std::to_string(c.line) + ": shot: " + e.what();
+        throw RunStopped{};
     }
 }
 
@@ -70,9 +70,9 @@ void carryOut(const ScriptCommand& c) {
         case ScriptOp::Click:
         case ScriptOp::RightClick:
         case ScriptOp::MiddleClick: {
-            const MouseButton button = c.op == ScriptOp::Click        ? LeftButton
-                                       : c.op == ScriptOp::RightClick ? RightButton
-                                                                      : MiddleButton;
+            const MouseButton button = c.op == ScriptOp::Click        ? MouseButton::Left
+                                       : c.op == ScriptOp::RightClick ? MouseButton::Right
+                                                                      : MouseButton::Middle;
             driverMoveTo(c.x * 2, c.y);
             driverPress(button);
             driverRelease(button);
@@ -80,19 +80,19 @@ void carryOut(const ScriptCommand& c) {
         }
         case ScriptOp::Mouse: driverMoveTo(c.x, c.y); break;
         case ScriptOp::Press:
-            driverPress(static_cast<MouseButton>(c.button));
-            driverRelease(static_cast<MouseButton>(c.button));
+            driverPress(c.button);
+            driverRelease(c.button);
             break;
         case ScriptOp::Type:
         case ScriptOp::Key:
             for (auto byte : c.keys) keyboardPush(byte);
             break;
-        case ScriptOp::Shot: writeShot(c.file); break;
+        case ScriptOp::Shot: writeShot(c); break;
         case ScriptOp::Wheel: driverWheel(c.wheel); break;
         case ScriptOp::Drag:
             dragPath = linePixels(c.x, c.y, c.x2, c.y2);
             driverMoveTo(c.x * 2, c.y);
-            driverPress(LeftButton);
+            driverPress(MouseButton::Left);
             dragNext = 1;
             dragging = true;
             break;
@@ -105,12 +105,14 @@ void startScript(std::vector<ScriptCommand> list, ScriptSettings chosen) {
     commands = std::move(list);
     next = 0;
     settings = chosen;
+    failure.clear();
     dragging = false;
     dragNext = 0;
 }
 
 std::size_t scriptCommandsLeft() { return commands.size() - next; }
 int scriptNextLine() { return next < commands.size() ? commands[next].line : 0; }
+const std::string& scriptFailure() { return failure; }
 
 bool backendMousePresent() { return settings.mousePresent; }
 bool backendDisplayPresent() { return settings.displayPresent; }

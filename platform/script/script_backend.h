@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/script/script_language.h"
@@ -17,3 +18,6 @@ void startScript(std::vector<ScriptCommand> commands, ScriptSettings settings);
 std::size_t scriptCommandsLeft();
 // The line of the first command not carried out.
 int scriptNextLine();
+// Why a command failed and ended the run ("line 7: shot: cannot write ..."),
+// empty when none did.
+const std::string& scriptFailure();

@@ -75,9 +75,9 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
         } else if (name == "press") {
             c.op = ScriptOp::Press;
             std::string_view which = nextWord(rest);
-            if (which == "left") c.button = LeftButton;
-            else if (which == "right") c.button = RightButton;
-            else if (which == "middle") c.button = MiddleButton;
+            if (which == "left") c.button = MouseButton::Left;
+            else if (which == "right") c.button = MouseButton::Right;
+            else if (which == "middle") c.button = MouseButton::Middle;
             else throw ScriptError(lineNumber, "press takes left, right or middle");
             expectEnd(rest, lineNumber);
         } else if (name == "type") {

@@ -8,18 +8,20 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/mouse_button.h"
+
 enum class ScriptOp { Click, RightClick, MiddleClick, Mouse, Press, Type, Key, Shot, Wheel, Drag };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Click;
     int line = 0;
-    int x = 0, y = 0;                // click, mouse, drag's start
-    int button = 0;                  // press: MouseButton
-    std::vector<std::uint8_t> keys;  // type, key: bytes for the key buffer
-    std::string file;                // shot
-    int x2 = 0, y2 = 0;              // drag's end
-    int wheel = 0;                   // wheel: -1 up, 1 down
-    std::uint8_t shiftFlags = 0;     // the shift / ctrl prefix: held while the command acts
+    int x = 0, y = 0;                        // click, mouse, drag's start
+    MouseButton button = MouseButton::Left;  // press
+    std::vector<std::uint8_t> keys{};        // type, key: bytes for the key buffer
+    std::string file{};                      // shot
+    int x2 = 0, y2 = 0;                      // drag's end
+    int wheel = 0;                           // wheel: -1 up, 1 down
+    std::uint8_t shiftFlags = 0;             // the shift / ctrl prefix: held while the command acts
 };
 
 struct ScriptError : std::runtime_error {

@@ -49,32 +49,32 @@ void movePointer(int areaX, int areaY) {
 // The Shift and Ctrl keys as the program's keyboard flags see them.
 void followModifiers(std::int32_t held) {
     std::uint8_t flags = 0;
-    if (held & ShiftDown) flags |= ShiftHeld;
-    if (held & CtrlDown) flags |= CtrlHeld;
+    if (modifierHeld(held, ModifierKey::Shift)) flags |= ShiftHeld;
+    if (modifierHeld(held, ModifierKey::Ctrl)) flags |= CtrlHeld;
     queueShiftFlags(flags);
 }
 
 void takeEvents() {
     std::int32_t v[4];
     for (;;) {
-        const int kind = kv_take_event(v);
-        if (kind == NoEvent) return;
-        if (kind != AreaResized) followModifiers(v[3]);
+        const auto kind = static_cast<WebEvent>(kv_take_event(v));
+        if (kind == WebEvent::NoEvent) return;
+        if (kind != WebEvent::AreaResized) followModifiers(v[3]);
         switch (kind) {
-            case PointerMoved: movePointer(v[0], v[1]); break;
-            case ButtonPressed:
-            case ButtonReleased:
+            case WebEvent::PointerMoved: movePointer(v[0], v[1]); break;
+            case WebEvent::ButtonPressed:
+            case WebEvent::ButtonReleased:
                 if (v[0] < 0 || v[0] > 2) break;
                 movePointer(v[1], v[2]);  // where it happened
-                if (kind == ButtonPressed) queuePress(static_cast<MouseButton>(v[0]));
+                if (kind == WebEvent::ButtonPressed) queuePress(static_cast<MouseButton>(v[0]));
                 else queueRelease(static_cast<MouseButton>(v[0]));
                 break;
-            case WheelTurned:
+            case WebEvent::WheelTurned:
                 movePointer(v[1], v[2]);
                 if (v[0] != 0) queueWheel(v[0]);
                 break;
-            case KeyTyped: queueKey(static_cast<std::uint8_t>(v[0])); break;
-            case AreaResized:
+            case WebEvent::KeyTyped: queueKey(static_cast<std::uint8_t>(v[0])); break;
+            case WebEvent::AreaResized:
                 web.areaWidth = v[0];
                 web.areaHeight = v[1];
                 web.aspect = v[2] != 0;

@@ -10,7 +10,7 @@ void kv_start_page();
 // Suspends the program until an input event is queued (returns at once when one is).
 void kv_wait_input();
 // Takes the oldest queued event: its kind (0 when the queue is empty), up to
-// three numbers in out[0..2] and the modifier keys held (ModifierKeys) in out[3].
+// three numbers in out[0..2] and the modifier keys held (ModifierKey) in out[3].
 int kv_take_event(std::int32_t* out);
 // Shows 320 x 200 RGBA pixels on the canvas.
 void kv_present(const std::uint8_t* rgba);
@@ -25,7 +25,7 @@ void kv_program_ended(int status);
 }
 
 // Kinds of events in the page's queue, with their numbers.
-enum WebEvent {
+enum class WebEvent {
     NoEvent = 0,
     PointerMoved = 1,   // area x, area y (device pixels)
     ButtonPressed = 2,  // button (0 left, 1 right, 2 middle), area x, area y
@@ -36,5 +36,6 @@ enum WebEvent {
     ModifiersChanged = 7,
 };
 
-// The modifier keys held, as every event carries them.
-enum ModifierKeys { ShiftDown = 1, CtrlDown = 2 };
+// The modifier keys held, as bits of the number every event carries.
+enum class ModifierKey : std::int32_t { Shift = 1, Ctrl = 2 };
+constexpr bool modifierHeld(std::int32_t held, ModifierKey key) { return (held & static_cast<std::int32_t>(key)) != 0; }

@@ -106,9 +106,9 @@ void handleEvent(const SDL_Event& event) {
             break;
         case SDL_MOUSEBUTTONUP:
             movePointer(event.button.x, event.button.y);
-            if (event.button.button == SDL_BUTTON_LEFT) queueRelease(LeftButton);
-            else if (event.button.button == SDL_BUTTON_RIGHT) queueRelease(RightButton);
-            else if (event.button.button == SDL_BUTTON_MIDDLE) queueRelease(MiddleButton);
+            if (event.button.button == SDL_BUTTON_LEFT) queueRelease(MouseButton::Left);
+            else if (event.button.button == SDL_BUTTON_RIGHT) queueRelease(MouseButton::Right);
+            else if (event.button.button == SDL_BUTTON_MIDDLE) queueRelease(MouseButton::Middle);
             break;
         case SDL_MOUSEWHEEL: {
             int notches = event.wheel.y;
@@ -120,9 +120,9 @@ void handleEvent(const SDL_Event& event) {
         case SDL_MOUSEBUTTONDOWN: {
             MouseButton button;
             switch (event.button.button) {
-                case SDL_BUTTON_LEFT: button = LeftButton; break;
-                case SDL_BUTTON_RIGHT: button = RightButton; break;
-                case SDL_BUTTON_MIDDLE: button = MiddleButton; break;
+                case SDL_BUTTON_LEFT: button = MouseButton::Left; break;
+                case SDL_BUTTON_RIGHT: button = MouseButton::Right; break;
+                case SDL_BUTTON_MIDDLE: button = MouseButton::Middle; break;
                 default: return;
             }
             movePointer(event.button.x, event.button.y);  // the press happened here

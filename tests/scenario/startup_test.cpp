@@ -1,4 +1,5 @@
-// Start-up: the required-file check, the device check and the title screen.
+// Start-up: the required-file check, the device check and the title screen;
+// and how the script runner refuses a script or ends on a failed command.
 #include <gtest/gtest.h>
 
 #include "scenario_support.h"
@@ -111,4 +112,25 @@ TEST(Startup, MalformedScriptIsRefusedBeforeAnythingRuns) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("line 2"), std::string::npos) << r.err;
     EXPECT_TRUE(r.out.empty());
+}
+
+TEST(Startup, AShotThatCannotBeWrittenEndsTheRunWithItsLine) {
+    const struct {
+        const char* target;
+        const char* why;
+    } cases[] = {
+        {"missing/title.png", "cannot write missing/title.png"},  // no such folder
+        {"folder", "cannot write folder"},                        // a folder of that name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        Scratch s;
+        s.copyData();
+        std::filesystem::create_directory(s.path("folder"));
+        auto r = s.run(std::string("shot before.png\nshot ") + c.target + "\nshot after.png\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(std::string("line 2: shot: ") + c.why), std::string::npos) << r.err;
+        EXPECT_TRUE(s.exists("before.png"));
+        EXPECT_FALSE(s.exists("after.png"));
+    }
 }

@@ -169,11 +169,11 @@ TEST(ArtHighlights, TerrainButtonFillsRepaintTheWholeFaceAndNothingElse) {
         SCOPED_TRACE("terrain button " + std::to_string(item));
         Area face = button(t, item);
         EXPECT_EQ(screenPixel(face.x0 + 1, face.y0 + 1), 62) << "an unselected face at the start point";
-        setHighlight(TerrainButton, static_cast<std::int16_t>(item), 1);
+        setHighlight(HighlightKind::TerrainButton, static_cast<std::int16_t>(item), 1);
         expectChangesInside(picture, face, "the highlight");
         EXPECT_EQ(countInside(face, 62), 0) << "face pixels left unpainted";
         EXPECT_GT(countInside(face, 2), 0);
-        setHighlight(TerrainButton, static_cast<std::int16_t>(item), 2);
+        setHighlight(HighlightKind::TerrainButton, static_cast<std::int16_t>(item), 2);
         EXPECT_TRUE(screenCopy() == picture) << "switching off restores the panel";
     }
 }
@@ -195,11 +195,11 @@ TEST(ArtHighlights, BrowserArrowsAndRowMarkersFillOnlyTheirFaces) {
             SCOPED_TRACE("arrow " + std::to_string(arrow));
             Area face = button(t, arrow);  // the scroll button the arrow lights
             EXPECT_EQ(screenPixel(166, arrow == 1 ? 60 : 97), 0) << "an unlit face at the start point";
-            setHighlight(ListArrow, static_cast<std::int16_t>(arrow), 1);
+            setHighlight(HighlightKind::ListArrow, static_cast<std::int16_t>(arrow), 1);
             expectChangesInside(picture, face, "the lit arrow");
             EXPECT_EQ(countInside(face, 0), 0) << "face pixels left unlit";
             EXPECT_GT(countInside(face, 42), 0) << "the arrow itself";
-            setHighlight(ListArrow, static_cast<std::int16_t>(arrow), 2);
+            setHighlight(HighlightKind::ListArrow, static_cast<std::int16_t>(arrow), 2);
             EXPECT_TRUE(screenCopy() == picture);
         }
         for (int row = 1; row <= 12; ++row) {
@@ -207,10 +207,10 @@ TEST(ArtHighlights, BrowserArrowsAndRowMarkersFillOnlyTheirFaces) {
             // The marker belongs left of the row's text, within the row's six lines.
             Area band{73, 44 + 6 * (row - 1), 82, 49 + 6 * (row - 1)};
             EXPECT_EQ(screenPixel(77, 45 + 6 * (row - 1)), 0) << "an unmarked face at the start point";
-            setHighlight(ListRow, static_cast<std::int16_t>(row), 1);
+            setHighlight(HighlightKind::ListRow, static_cast<std::int16_t>(row), 1);
             expectChangesInside(picture, band, "the marker");
             EXPECT_GT(countInside(band, 13), 0);
-            setHighlight(ListRow, static_cast<std::int16_t>(row), 2);
+            setHighlight(HighlightKind::ListRow, static_cast<std::int16_t>(row), 2);
             EXPECT_TRUE(screenCopy() == picture);
         }
     }

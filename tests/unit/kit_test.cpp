@@ -70,7 +70,7 @@ TEST_F(DrawingTest, DrawTextUpperCasesAndSkipsCharactersWithoutGlyphs) {
 TEST_F(DrawingTest, OverlayOverKeepsTheScreenUnderColourZero) {
     fillBox(0, 0, 319, 199, 9);
     std::vector<std::int16_t> image = {3 * 8, 1, 0x0500, 0x0007};  // pixels 0, 5, 7, and a spare byte
-    overlayBlock(image, 10, 10, Over);
+    overlayBlock(image, 10, 10, OverlayMode::Over);
     EXPECT_EQ(screenPixel(10, 10), 9);
     EXPECT_EQ(screenPixel(11, 10), 5);
     EXPECT_EQ(screenPixel(12, 10), 7);
@@ -80,7 +80,7 @@ TEST_F(DrawingTest, OverlayOverKeepsTheScreenUnderColourZero) {
 TEST_F(DrawingTest, OverlayUnderFillsOnlyColourZero) {
     fillBox(20, 20, 21, 20, 4);  // (20,20) and (21,20) set, (22,20) and (23,20) are 0
     std::vector<std::int16_t> image = {4 * 8, 1, 0x0606, 0x0006, 0, 0};  // larger buffer than the image
-    overlayBlock(image, 20, 20, Under);
+    overlayBlock(image, 20, 20, OverlayMode::Under);
     EXPECT_EQ(screenPixel(20, 20), 4);
     EXPECT_EQ(screenPixel(21, 20), 4);
     EXPECT_EQ(screenPixel(22, 20), 6);
@@ -99,19 +99,19 @@ TEST_F(DrawingTest, HighlightsOutsideTheirRangeDrawNothing) {
     fillBox(0, 0, 319, 199, 60);
     for (int i = 1; i <= 12; ++i) fillBox(10 * i + 1, 11, 10 * i + 7, 17, 62);
     auto before = pc.screen;
-    setHighlight(TerrainButton, 4, 1);
-    setHighlight(TerrainButton, 10, 1);
-    setHighlight(ListRow, 13, 1);
-    setHighlight(ListRow, 0, 2);
-    setHighlight(ListArrow, 3, 1);
-    setHighlight(7, 1, 1);
+    setHighlight(HighlightKind::TerrainButton, 4, 1);
+    setHighlight(HighlightKind::TerrainButton, 10, 1);
+    setHighlight(HighlightKind::ListRow, 13, 1);
+    setHighlight(HighlightKind::ListRow, 0, 2);
+    setHighlight(HighlightKind::ListArrow, 3, 1);
+    setHighlight(static_cast<HighlightKind>(7), 1, 1);
     EXPECT_EQ(pc.screen, before);
-    setHighlight(TerrainButton, 5, 1);
+    setHighlight(HighlightKind::TerrainButton, 5, 1);
     EXPECT_EQ(screenPixel(54, 14), 2);
     EXPECT_EQ(screenPixel(64, 14), 62);
     for (std::int16_t off : {std::int16_t{0}, std::int16_t{2}}) {
-        setHighlight(TerrainButton, 5, 1);
-        setHighlight(TerrainButton, 5, off);
+        setHighlight(HighlightKind::TerrainButton, 5, 1);
+        setHighlight(HighlightKind::TerrainButton, 5, off);
         EXPECT_EQ(screenPixel(54, 14), 62) << off;
     }
 }

@@ -6,6 +6,7 @@
 #include "editor/hex_view.h"
 #include "kit/resources.h"
 #include "platform/pc.h"
+#include "platform/truth.h"
 
 TEST(CellCode, PacksTerrainAndLevel) {
     EXPECT_EQ(terrainOf(10), 1);
@@ -35,7 +36,7 @@ TEST_F(ViewTest, ClearTouchesOnlyTheActiveArea) {
     hexMap.at(17, 1) = 33;
     hexMap.at(1, 18) = 44;
     viewOrigin = {3, 5};
-    clearMap(False);
+    clearMap(No);
     EXPECT_EQ(hexMap.at(16, 17), 10);
     EXPECT_EQ(hexMap.at(17, 1), 33);
     EXPECT_EQ(hexMap.at(1, 18), 44);
@@ -43,7 +44,7 @@ TEST_F(ViewTest, ClearTouchesOnlyTheActiveArea) {
     EXPECT_EQ(viewOrigin.row, 1);
     EXPECT_EQ(mapDescription, std::string(24, ' '));
     setMapSize(4);
-    clearMap(False);
+    clearMap(No);
     for (int r = 1; r <= 34; ++r)
         for (int c = 1; c <= 32; ++c) ASSERT_EQ(hexMap.at(c, r), 10);
 }

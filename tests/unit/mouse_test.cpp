@@ -10,7 +10,7 @@ namespace {
 struct MouseTest : ::testing::Test {
     void SetUp() override {
         resetPc();
-        startScript({{ScriptOp::Shot, 1, 0, 0, 0, {}, "/dev/null"}}, {});  // one idle poll allowed
+        startScript({{ScriptOp::Type, 1}}, {});  // one idle poll allowed
         ASSERT_NE(mouseReset(), 0);
     }
 };
@@ -23,15 +23,15 @@ TEST(PixelX, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST_F(MouseTest, CountersAreReadAndReset) {
-    driverPress(LeftButton);
-    driverPress(LeftButton);
-    driverPress(RightButton);
+    driverPress(MouseButton::Left);
+    driverPress(MouseButton::Left);
+    driverPress(MouseButton::Right);
     std::int16_t l, m, r;
     mousePresses(l, m, r);
     EXPECT_EQ(l, 2);
     EXPECT_EQ(m, 0);
     EXPECT_EQ(r, 1);
-    driverPress(MiddleButton);
+    driverPress(MouseButton::Middle);
     mousePresses(l, m, r);
     EXPECT_EQ(l, 0);
     EXPECT_EQ(m, 1);
@@ -39,15 +39,15 @@ TEST_F(MouseTest, CountersAreReadAndReset) {
 }
 
 TEST_F(MouseTest, MiddlePressAloneIsNoClickAndIsConsumed) {
-    driverPress(MiddleButton);
+    driverPress(MouseButton::Middle);
     Click c;
     EXPECT_FALSE(pollClick(c));
-    EXPECT_EQ(pc.mouse.presses[MiddleButton], 0);
+    EXPECT_EQ(pc.mouse.presses[MouseButton::Middle], 0);
 }
 
 TEST_F(MouseTest, ClickIsWhereThePointerIsWhenPolled) {
     driverMoveTo(100, 50);
-    driverPress(LeftButton);
+    driverPress(MouseButton::Left);
     driverMoveTo(639, 199);
     Click c;
     ASSERT_TRUE(pollClick(c));

@@ -34,7 +34,7 @@ TEST(FileExists, AnswersWithoutCreatingAnything) {
 
 TEST(PollKey, GivesCharactersAndExtendedKeysWithoutWaiting) {
     resetPc();
-    startScript({{ScriptOp::Shot, 1, 0, 0, 0, {}, "/dev/null"}}, {});
+    startScript({{ScriptOp::Type, 1}}, {});
     for (std::uint8_t b : {std::uint8_t{'a'}, std::uint8_t{0}, std::uint8_t{77}}) keyboardPush(b);
     EXPECT_EQ(pollKey(), "a");
     EXPECT_EQ(pollKey(), std::string("\0\x4d", 2));

@@ -13,14 +13,15 @@
 namespace {
 
 // Runs the steps against the script backend, whose every wait carries out one
-// harmless command, so that the commands used up count the waits. Polls: m
+// command that gives the program nothing (typing no text), so that the
+// commands used up count the waits. Polls: m
 // (pollClick), k (pollKey). Input between polls: P (a left press), K (a key),
 // E (a pointer move), Q (a press queued as from a real mouse). Gives for each
 // poll W (it waited), - (empty, went on) or t (it took input).
 std::string polls(const std::string& steps) {
     resetPc();
-    std::vector<ScriptCommand> shots(steps.size(), ScriptCommand{ScriptOp::Shot, 1, 0, 0, 0, {}, "/dev/null"});
-    startScript(shots, {});
+    std::vector<ScriptCommand> idle(steps.size(), ScriptCommand{ScriptOp::Type, 1});
+    startScript(idle, {});
     std::string seen;
     for (char step : steps) {
         const std::size_t before = scriptCommandsLeft();
@@ -28,10 +29,10 @@ std::string polls(const std::string& steps) {
         switch (step) {
             case 'm': seen += pollClick(click) ? 't' : scriptCommandsLeft() < before ? 'W' : '-'; break;
             case 'k': seen += !pollKey().empty() ? 't' : scriptCommandsLeft() < before ? 'W' : '-'; break;
-            case 'P': driverPress(LeftButton); break;
+            case 'P': driverPress(MouseButton::Left); break;
             case 'K': keyboardPush('a'); break;
             case 'E': driverMoveTo(10, 10); break;
-            case 'Q': queuePress(LeftButton); break;
+            case 'Q': queuePress(MouseButton::Left); break;
             default: ADD_FAILURE() << "no step " << step;
         }
     }
@@ -65,9 +66,9 @@ TEST(RealInput, QuickClicksReachThePollsOneByOneWhereTheyWereMade) {
     resetPc();
     startScript({}, {});
     queuePointer(100, 50);
-    queuePress(LeftButton);
+    queuePress(MouseButton::Left);
     queuePointer(300, 60);
-    queuePress(RightButton);
+    queuePress(MouseButton::Right);
     queuePointer(400, 70);
     Click first, second;
     ASSERT_TRUE(pollClick(first));
@@ -91,7 +92,7 @@ TEST(RealInput, KeysStayInOrderWithThePresses) {
     resetPc();
     startScript({}, {});
     queueKey('a');
-    queuePress(LeftButton);
+    queuePress(MouseButton::Left);
     queueKey('b');
     EXPECT_EQ(pollKey(), "a");
     EXPECT_EQ(pollKey(), "");  // the press waits for a mouse poll, the key behind it too

@@ -53,7 +53,13 @@ void paintOpen(const TilePainter& p, ArtRandom& rnd) {
         p.put(x - 1, y - 1, colour::Deeper);
         p.put(x + 1, y - 1, colour::Deeper);
     }
-    for (int i = 0; i < 6; ++i) p.put(2 + rnd.below(16), 2 + rnd.below(17), colour::Lighter);
+    for (int i = 0; i < 6; ++i) {
+        // one draw after the other, row first: the order of a call's arguments
+        // is the compiler's choice, and every compiler must draw the same tiles
+        const int y = 2 + rnd.below(17);
+        const int x = 2 + rnd.below(16);
+        p.put(x, y, colour::Lighter);
+    }
 }
 
 // Round tree crowns packed close, lit from the top left, dark gaps between.

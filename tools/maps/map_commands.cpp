@@ -15,6 +15,7 @@
 #include "platform/pc.h"
 #include "platform/png_file.h"
 #include "platform/program_error.h"
+#include "platform/screen_picture.h"
 #include "tools/maps/folder_writes.h"
 #include "tools/maps/map_folder.h"
 #include "tools/maps/map_print.h"
@@ -83,15 +84,6 @@ std::uint8_t farthestFromColourZero() {
     return static_cast<std::uint8_t>(best);
 }
 
-IndexedPicture indexed(const MapPicture& picture) {
-    IndexedPicture out;
-    out.width = picture.width;
-    out.height = picture.height;
-    out.pixels = picture.pixels;
-    for (std::size_t i = 0; i < out.palette.size(); ++i) out.palette[i] = widenComponent(pc.palette[i]);
-    return out;
-}
-
 // Writes through a function. Every write goes to a fresh file beside the
 // target and is renamed over it only when complete, so a failure leaves what
 // was there before.
@@ -109,7 +101,9 @@ void writeText(const std::string& path, const std::string& text) {
 }
 
 void writePng(const std::string& path, const MapPicture& picture) {
-    writeOutput(path, [&] { writeIndexedPng(path, indexed(picture), MapPngCompression); });
+    writeOutput(path, [&] {
+        writeIndexedPng(path, pictureInScreenColours(picture.width, picture.height, picture.pixels), MapPngCompression);
+    });
 }
 
 void checkPngName(const std::string& path) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "editor/hex_geometry.h"
 #include "editor/hex_view.h"
@@ -168,9 +168,9 @@ int printMap(const MapImage& map, const PrintOptions& o, std::string& out) {
             if (j + 1 < down)
                 for (double x : {Margin, Margin + right}) alignmentMark(cr, x, Margin + TitleBand + areaH - Overlap);
             cairo_set_source_rgb(cr, 0, 0, 0);
-            char where[64];
-            std::snprintf(where, sizeof where, "page %d of %d: row %d, column %d", j * across + i + 1, across * down + 1,
-                          j + 1, i + 1);
+            const std::string where = "page " + std::to_string(j * across + i + 1) + " of " +
+                                      std::to_string(across * down + 1) + ": row " + std::to_string(j + 1) +
+                                      ", column " + std::to_string(i + 1);
             text(cr, Margin, Margin + 12, 14, o.title.empty() ? std::string("Map") : o.title, true);
             text(cr, o.pageWidth - Margin - 150, Margin + 12, 8, where);
             cairo_show_page(cr);

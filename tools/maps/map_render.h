@@ -12,6 +12,7 @@
 #include "editor/hex_geometry.h"
 #include "editor/minimap.h"
 #include "kit/resources.h"
+#include "platform/block_put.h"
 #include "platform/image_block.h"
 #include "storage/map_file.h"
 
@@ -38,20 +39,10 @@ inline CellCode cellOf(const MapImage& map, int column, int row) {
     return map.cells[static_cast<std::size_t>(row - 1) * map.width + (column - 1)];
 }
 
-
-// Puts an ImageBlock with its top-left corner at (x, y), replacing every pixel
-// under it (colour 0 included); what lies outside the picture is cut away.
+// Puts an ImageBlock with its top-left corner at (x, y), as the screen's
+// putBlock does; what lies outside the picture is cut away.
 inline void putBlockOn(MapPicture& picture, int x, int y, ConstWordBuffer block) {
-    int w = blockWidth(block), h = blockHeight(block);
-    auto pixels = blockPixels(block);
-    if (w == 0) return;
-    h = std::min<int>(h, static_cast<int>(pixels.size() / w));
-    int x0 = std::max(x, 0), x1 = std::min(x + w, picture.width);
-    if (x0 >= x1) return;
-    for (int row = std::max(0, -y); row < h && y + row < picture.height; ++row) {
-        const std::uint8_t* src = pixels.data() + row * w + (x0 - x);
-        std::copy(src, src + (x1 - x0), picture.pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * picture.width + x0);
-    }
+    putBlockOn(picture.pixels, picture.width, picture.height, x, y, block);
 }
 
 // The map as the hex view draws it, over all its columns and rows: column by

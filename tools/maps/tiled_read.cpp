@@ -1,6 +1,5 @@
 // Tiled's two formats, read with pugixml and nlohmann-json into one document.
-// Parse failures keep the words of the old reader where they can: what went
-// wrong and the line.
+// A parse failure says, in kvtool's words, what went wrong and on which line.
 #include <pugixml.hpp>
 
 #include <nlohmann/json.hpp>

@@ -1,5 +1,7 @@
 // kelvane-headless: runs the editor in the current folder with its input taken
-// from a script. Exit status 0 when the script is used up or the program ends.
+// from a script. Exit status 0 when the script is used up or the program ends,
+// 1 when the program stopped on an error or a command (a shot) failed, 2 when
+// the command line or the script is refused.
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
@@ -53,6 +55,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     int status = runDuziri();
+    if (!scriptFailure().empty()) {
+        std::cerr << "kelvane-headless: " << scriptPath << ": " << scriptFailure() << '\n';
+        return 1;
+    }
     if (scriptCommandsLeft() > 0)
         std::cerr << "kelvane-headless: the program ended with " << scriptCommandsLeft()
                   << " command(s) left, from line " << scriptNextLine() << '\n';
