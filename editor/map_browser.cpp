@@ -23,7 +23,7 @@
 namespace {
 
 enum DiskButton { ScrollListUp = 1, ScrollListDown = 2, Take = 3, SaveAsNew = 4, Cancel = 5 };
-enum class Outcome { None, Take, SaveAsNew, Cancel, NoRoom };
+enum class Outcome { Pending, Take, SaveAsNew, Cancel, NoRoom };
 
 constexpr int ListRows = 12;
 constexpr int ButtonSlotWords = 230;
@@ -135,8 +135,8 @@ void runMapBrowser(BrowserMode mode) {
     std::int16_t mapCount = countMaps();
     std::int16_t topRecord = 1, markedRow = 1, chosen = 0;
     bool listStale = true;
-    Outcome outcome = Outcome::None;
-    while (outcome == Outcome::None) {
+    Outcome outcome = Outcome::Pending;
+    while (outcome == Outcome::Pending) {
         if (listStale) {
             if (mapCount > 0) drawMapList(topRecord);
             drawArrows(mapCount, topRecord);
