@@ -38,14 +38,8 @@ cmake --build build-bench -j"$jobs" --target kv_bench kelvane kelvane-headless k
 bench="$root/build-bench"
 
 work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+scratch=$work xvfb_pid="" wm_pid="" app_pid=""
+trap e2e_cleanup EXIT  # the window program and Xvfb stopped, $work removed
 
 # ---- 1. the benchmark suite ----
 

@@ -21,47 +21,9 @@ build=$(cd "$1" && pwd)
 data=$(cd "$2" && pwd)
 title="Kelvane Map Editor V1.2"
 
-for tool in Xvfb xdotool xwd python3 md5sum; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
-[ -x "$build/kelvane" ] || { echo "FAIL: $build/kelvane not built" >&2; exit 1; }
+e2e_begin md5sum
+editor_start "$scratch/run" --scale 2
 
-scratch=$(mktemp -d)
-xvfb_pid="" app_pid="" step="start"
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL ($step): $*" >&2
-  [ -s "$scratch/out.txt" ] && sed 's/^/  kelvane: /' "$scratch/out.txt" >&2
-  exit 1
-}
-alive() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; }
-
-start_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-
-mkdir "$scratch/run"
-cp "$data"/* "$scratch/run/"
-(cd "$scratch/run" && exec "$build/kelvane" --scale 2) >"$scratch/out.txt" 2>&1 &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --name "$title" | head -n1) || fail "no window titled '$title'"
-
-snapshot() { window_snapshot "$window"; }
-guard_alive() { alive || fail "the editor ended early"; }
-settle() { settle_guard=guard_alive window_settle "$window" || fail "the window never settled"; }
-changed_from() {
-  local now
-  for _ in $(seq 150); do
-    guard_alive
-    now=$(snapshot)
-    if [ -n "$now" ] && [ "$now" != "$1" ]; then settle; return 0; fi
-    sleep 0.1
-  done
-  fail "the window did not change"
-}
 # The title once it is what the pattern says (it follows the program's waits).
 title_becomes() {
   local name=""
@@ -72,21 +34,6 @@ title_becomes() {
   done
   fail "the title reads '$name', not /$1/"
 }
-
-# the picture arrives: wait for a settled window with more than a black screen
-for _ in $(seq 100); do [ -n "$(snapshot)" ] && break; sleep 0.1; done
-settle
-eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
-scale=$(( WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200 ))
-left=$(( (WIDTH - 320 * scale) / 2 ))
-top=$(( (HEIGHT - 200 * scale) / 2 ))
-wx() { echo $(( left + $1 * scale + scale / 2 )); }
-wy() { echo $(( top + $1 * scale + scale / 2 )); }
-point() { guard_alive; xdotool mousemove --window "$window" "$(wx "$1")" "$(wy "$2")"; }
-click_at() { point "$1" "$2"; settle; local before; before=$(snapshot); xdotool click 1; changed_from "$before"; }
-button() { button_centre "$data/$1" "$2"; }
-click_button() { step="$1 button $2"; click_at $(button "$1" "$2"); }
-keys() { guard_alive; local before; before=$(snapshot); xdotool windowfocus "$window" 2>/dev/null || true; xdotool "$@"; changed_from "$before"; }
 
 step="title CONTINUE"
 click_at 32 191
@@ -122,12 +69,9 @@ title_becomes "^${title} - 03\.03$"
 step="quit"
 click_button edit.but 12
 click_button other.but 9
-point $(button erase.but 1); settle; xdotool click 1
-for _ in $(seq 150); do alive || break; sleep 0.1; done
-alive && fail "still running after quit"
-set +e; wait "$app_pid"; status=$?; set -e
-app_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status"
+point $(button erase.but 1)
+xdotool click 1
+wait_exit
 
 # The stroke on y 100 from x 10 to 270: odd columns 1..13 on row 6 (their
 # cells start at y 0), even columns 2..14 on row 5 (they start at y 10).

@@ -35,145 +35,8 @@ build=$(cd "$1" && pwd)
 data=$(cd "$2" && pwd)
 title="Kelvane Map Editor V1.2"
 
-for tool in Xvfb xdotool xwd python3 md5sum evilwm wmctrl; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
-[ -x "$build/kelvane" ] || { echo "FAIL: $build/kelvane not built" >&2; exit 1; }
 [ -f "$data/files.lst" ] || { echo "FAIL: no data files in $data" >&2; exit 1; }
-
-scratch=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-step="start"
-fail() {
-  echo "FAIL ($step): $*" >&2
-  [ -s "$scratch/out.txt" ] && sed 's/^/  kelvane: /' "$scratch/out.txt" >&2
-  exit 1
-}
-
-# ---- the X server: a free display chosen by the server itself ----
-
-start_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-
-# ---- button tables: a 7-byte header, then 4 x N little-endian words, column
-# by column (N left x, N top y, N right x, N bottom y) ----
-
-# "X Y": the centre of button I of a .but file, in screen pixels.
-button() { button_centre "$data/$1" "$2"; }
-
-# ---- the window ----
-
-window=""
-scale=0 left=0 top=0
-app_dir=""
-
-start_editor() {  # start_editor FOLDER: the editor in FOLDER, holding copies of the data files
-  app_dir=$1
-  mkdir -p "$app_dir"
-  cp "$data"/* "$app_dir/"
-  (cd "$app_dir" && exec "$build/kelvane" --scale 2) >"$scratch/out.txt" 2>&1 &
-  app_pid=$!
-  window=$(timeout 20 xdotool search --sync --name "$title" | head -n1) || fail "no window titled '$title'"
-  # The title picture has arrived when the window shows more than a few colours.
-  local colours=0
-  for _ in $(seq 100); do
-    colours=$(colour_count)
-    [ "$colours" -gt 8 ] && break
-    sleep 0.1
-  done
-  [ "$colours" -gt 8 ] || fail "the window shows no title picture"
-  # The frame buffer is scaled by a whole number and centred in the window.
-  local WIDTH HEIGHT X Y SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  scale=$(( WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200 ))
-  [ "$scale" -ge 1 ] || fail "window too small: ${WIDTH}x${HEIGHT}"
-  left=$(( (WIDTH - 320 * scale) / 2 ))
-  top=$(( (HEIGHT - 200 * scale) / 2 ))
-  settle
-}
-
-snapshot() { window_snapshot "$window"; }
-
-# The number of distinct colours in the window (sampled).
-colour_count() {
-  xwd -silent -id "$window" 2>/dev/null | python3 -c '
-import struct, sys
-raw = sys.stdin.buffer.read()
-if len(raw) < 100: sys.exit(print(0))
-f = struct.unpack(">25I", raw[:100])
-body = raw[f[0] + 12 * f[19]:]
-print(len(set(body[i:i + 4] for i in range(0, len(body) - 3, 4 * 7))))
-' 2>/dev/null || echo 0
-}
-
-# Waits until the window shows the same picture three times in a row.
-guard_alive() { alive || fail "the editor ended early"; }
-settle() { settle_guard=guard_alive window_settle "$window" || fail "the window never settled"; }
-
-# Waits until the window's picture differs from $1, then until it settles.
-changed_from() {
-  local now
-  for _ in $(seq 150); do
-    alive || fail "the editor ended early"
-    now=$(snapshot)
-    if [ -n "$now" ] && [ "$now" != "$1" ]; then
-      settle
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "the window did not change"
-}
-
-alive() { kill -0 "$app_pid" 2>/dev/null; }
-
-point() {  # point X Y: the pointer to screen pixel (X, Y), then wait for it to be drawn
-  alive || fail "the editor ended early"
-  xdotool mousemove --window "$window" $(( left + $1 * scale + scale / 2 )) $(( top + $2 * scale + scale / 2 ))
-  settle
-}
-
-click_at() {  # click_at X Y: one left click at screen pixel (X, Y) that changes the screen
-  point "$1" "$2"
-  local before
-  before=$(snapshot)
-  xdotool click 1
-  changed_from "$before"
-}
-
-click_button() { step="$1 button $2"; click_at $(button "$1" "$2"); }
-
-keys() {  # keys ARGS...: one xdotool keyboard command into the focused window
-  alive || fail "the editor ended early"
-  local before
-  before=$(snapshot)
-  xdotool windowfocus "$window" 2>/dev/null || true
-  xdotool "$@"
-  changed_from "$before"
-}
-
-wait_exit() {  # the program must end by itself with status 0
-  local status=""
-  for _ in $(seq 150); do
-    if ! alive; then
-      set +e; wait "$app_pid"; status=$?; set -e
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$status" ] || fail "still running 15 s after $step"
-  app_pid=""
-  [ "$status" -eq 0 ] || fail "exit status $status after $step"
-}
+e2e_begin md5sum evilwm wmctrl
 
 # ---- the files the painted hexes must give ----
 
@@ -215,7 +78,7 @@ $(diff --label expected --label written <(od -c "$2") <(od -c "$1") | head -n 20
 
 # ---- 1. paint, describe, save as new, refuse the overwrite, quit ----
 
-start_editor "$scratch/run"
+editor_start "$scratch/run" --scale 2
 step="title CONTINUE"
 click_at 32 191
 
@@ -272,7 +135,7 @@ wmctrl -m >/dev/null 2>&1 || fail "evilwm did not start: $(cat "$scratch/wm.log"
 
 painted=()
 terrain=1 level=0
-start_editor "$scratch/run2"
+editor_start "$scratch/run2" --scale 2
 step="title CONTINUE"
 click_at 32 191
 choose_terrain 5
@@ -315,7 +178,7 @@ echo "PASS: a close from the window manager asked first; no kept the map, yes qu
 
 # ---- 3. the window waits only once the program has drawn what input caused ----
 
-start_editor "$scratch/run3"
+editor_start "$scratch/run3" --scale 2
 step="title CONTINUE"
 click_at 32 191
 click_button edit.but 12           # options

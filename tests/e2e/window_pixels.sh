@@ -21,27 +21,8 @@ build=$(cd "$1" && pwd)
 data=$(cd "$2" && pwd)
 title="Kelvane Map Editor V1.2"
 
-for tool in Xvfb xdotool xwd python3 convert compare; do
-  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
-done
-[ -x "$build/kelvane" ] || { echo "FAIL: $build/kelvane not built" >&2; exit 1; }
 [ -x "$build/kelvane-headless" ] || { echo "FAIL: $build/kelvane-headless not built" >&2; exit 1; }
-
-scratch=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-button() { button_centre "$data/$1" "$2"; }
+e2e_begin convert compare
 
 # The session: "click X Y", "type TEXT", "key NAME" or "check NAME", in the
 # headless script language; a check is a shot there and a comparison here.
@@ -77,26 +58,14 @@ done >"$scratch/headless/session.script"
 (cd "$scratch/headless" && "$build/kelvane-headless" session.script >/dev/null) || fail "the headless run failed"
 
 # the window
-mkdir "$scratch/window"
-cp "$data"/* "$scratch/window/"
-start_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
-(cd "$scratch/window" && exec "$build/kelvane") >"$scratch/out.txt" 2>&1 &
-app_pid=$!
-window=$(timeout 20 xdotool search --sync --name "$title" | head -n1) || fail "no window titled '$title'"
-eval "$(xdotool getwindowgeometry --shell "$window")"  # WIDTH, HEIGHT
-scale=$(( WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200 ))
-left=$(( (WIDTH - 320 * scale) / 2 ))
-top=$(( (HEIGHT - 200 * scale) / 2 ))
-settle() { window_settle "$window" || fail "the window never settled"; }
-sleep 0.5
-settle
+editor_start "$scratch/window"
 
 for s in "${steps[@]}"; do
+  step=$s
   set -- $s
   case "$1" in
     click)
-      xdotool mousemove --window "$window" $(( left + $2 * scale + scale / 2 )) $(( top + $3 * scale + scale / 2 ))
-      settle
+      point "$2" "$3"
       xdotool click 1 ;;
     type) shift; xdotool type --delay 30 "$*" ;;
     key)

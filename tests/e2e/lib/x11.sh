@@ -69,3 +69,151 @@ window_settle() {
   done
   return 1
 }
+
+# ---- a script that drives the editor's window ----
+# The caller sets build (the build folder), data (the data folder) and title
+# (the window's title) before these; the editor is $program when set, else
+# $build/kelvane. $step names what the script is doing, for failures.
+
+# e2e_begin TOOL...: checks that Xvfb, xdotool, xwd, python3 and the named tools are
+# installed and the editor is built; makes $scratch, removed at exit together
+# with the processes in app_pid, wm_pid and xvfb_pid; starts the X server.
+e2e_begin() {
+  local tool
+  for tool in Xvfb xdotool xwd python3 "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed" >&2; exit 1; }
+  done
+  [ -x "${program:-$build/kelvane}" ] || { echo "FAIL: ${program:-$build/kelvane} not built" >&2; exit 1; }
+  scratch=$(mktemp -d)
+  xvfb_pid="" wm_pid="" app_pid="" window="" step=${step:-start}
+  trap e2e_cleanup EXIT
+  start_xvfb "$scratch" || fail "Xvfb did not start: $(cat "$scratch/xvfb.log")"
+}
+
+e2e_cleanup() {
+  local pid
+  for pid in "$app_pid" "$wm_pid" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  done
+  rm -rf "$scratch"
+}
+
+# fail MESSAGE: ends the script, with the step it was at and what the editor
+# printed.
+fail() {
+  echo "FAIL (${step:-start}): $*" >&2
+  [ -s "${scratch:-}/out.txt" ] && sed 's/^/  kelvane: /' "$scratch/out.txt" >&2
+  exit 1
+}
+
+# editor_start FOLDER [ARG...]: the editor in FOLDER, which gets copies of the
+# data files (unless data is "-"); sets app_pid and window, and returns once
+# the window shows its first picture, settled.
+editor_start() {
+  local folder=$1 colours=0
+  shift
+  mkdir -p "$folder"
+  [ "$data" = "-" ] || cp "$data"/* "$folder/"
+  (cd "$folder" && exec "${program:-$build/kelvane}" "$@") >"$scratch/out.txt" 2>&1 &
+  app_pid=$!
+  window=$(timeout 20 xdotool search --sync --name "$title" | head -n1) || fail "no window titled '$title'"
+  # the first picture has arrived when the window shows more than a few colours
+  for _ in $(seq 100); do
+    colours=$(colour_count)
+    [ "$colours" -gt 8 ] && break
+    sleep 0.1
+  done
+  [ "$colours" -gt 8 ] || fail "the window shows no picture"
+  window_fit
+  settle
+}
+
+# window_fit: scale, left and top of the 320 x 200 screen in the window (a
+# whole-number scale, centred).
+window_fit() {
+  local WIDTH HEIGHT X Y SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  scale=$(( WIDTH / 320 < HEIGHT / 200 ? WIDTH / 320 : HEIGHT / 200 ))
+  [ "$scale" -ge 1 ] || fail "window too small: ${WIDTH}x${HEIGHT}"
+  left=$(( (WIDTH - 320 * scale) / 2 ))
+  top=$(( (HEIGHT - 200 * scale) / 2 ))
+}
+
+# The number of distinct colours in the window (sampled).
+colour_count() {
+  xwd -silent -id "$window" 2>/dev/null | python3 -c '
+import struct, sys
+raw = sys.stdin.buffer.read()
+if len(raw) < 100: sys.exit(print(0))
+f = struct.unpack(">25I", raw[:100])
+body = raw[f[0] + 12 * f[19]:]
+print(len(set(body[i:i + 4] for i in range(0, len(body) - 3, 4 * 7))))
+' 2>/dev/null || echo 0
+}
+
+alive() { [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; }
+guard_alive() { alive || fail "the editor ended early"; }
+snapshot() { window_snapshot "$window"; }
+
+# settle: waits until the window shows the same picture three times in a row.
+settle() { settle_guard=guard_alive window_settle "$window" || fail "the window never settled"; }
+
+# changed_from SNAPSHOT: waits until the window's picture differs, then settles.
+changed_from() {
+  local now
+  for _ in $(seq 150); do
+    guard_alive
+    now=$(snapshot)
+    if [ -n "$now" ] && [ "$now" != "$1" ]; then
+      settle
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the window did not change"
+}
+
+# point X Y: the pointer to screen pixel (X, Y), then waits for it to be drawn.
+point() {
+  guard_alive
+  xdotool mousemove --window "$window" $(( left + $1 * scale + scale / 2 )) $(( top + $2 * scale + scale / 2 ))
+  settle
+}
+
+# click_at X Y: one left click at screen pixel (X, Y) that changes the screen.
+click_at() {
+  point "$1" "$2"
+  local before
+  before=$(snapshot)
+  xdotool click 1
+  changed_from "$before"
+}
+
+button() { button_centre "$data/$1" "$2"; }  # "X Y": the centre of button $2 of $1
+click_button() { step="$1 button $2"; click_at $(button "$1" "$2"); }
+
+# keys ARGS...: one xdotool keyboard command into the window, which must
+# change the screen.
+keys() {
+  guard_alive
+  local before
+  before=$(snapshot)
+  xdotool windowfocus "$window" 2>/dev/null || true
+  xdotool "$@"
+  changed_from "$before"
+}
+
+# wait_exit: the editor must end by itself, with status 0, within 15 s.
+wait_exit() {
+  local status=""
+  for _ in $(seq 150); do
+    if ! alive; then
+      set +e; wait "$app_pid"; status=$?; set -e
+      break
+    fi
+    sleep 0.1
+  done
+  [ -n "$status" ] || fail "still running 15 s after $step"
+  app_pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status after $step"
+}
