@@ -13,13 +13,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.sh"
 
-if [ $# -lt 2 ]; then
-  echo "usage: $0 BUILD_DIR DATA_DIR" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-data=$(cd "$2" && pwd)
-title="Kelvane Map Editor V1.2"
+e2e_args "$@"
 
 e2e_begin md5sum
 editor_start "$scratch/run" --scale 2

@@ -27,13 +27,7 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.sh"
 
-if [ $# -lt 2 ]; then
-  echo "usage: $0 BUILD_DIR DATA_DIR" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-data=$(cd "$2" && pwd)
-title="Kelvane Map Editor V1.2"
+e2e_args "$@"
 
 [ -f "$data/files.lst" ] || { echo "FAIL: no data files in $data" >&2; exit 1; }
 e2e_begin md5sum evilwm wmctrl

@@ -12,16 +12,10 @@
 set -euo pipefail
 source "$(dirname "$0")/lib/x11.sh"
 
-if [ $# -lt 2 ]; then
-  echo "usage: $0 BUILD_DIR DATA_DIR [SCREENSHOT.png]" >&2
-  exit 2
-fi
-build=$(cd "$1" && pwd)
-data="$2"
-[ "$data" = "-" ] || data=$(cd "$data" && pwd)
+usage_more=" [SCREENSHOT.png]"
+e2e_args "$@"
 program=${KELVANE_PROGRAM:-$build/kelvane}
 shot_out=${3:-}
-title="Kelvane Map Editor V1.2"
 
 [ "$data" = "-" ] || [ -f "$data/files.lst" ] || { echo "FAIL: no data files in $data" >&2; exit 1; }
 e2e_begin convert identify

@@ -71,9 +71,21 @@ window_settle() {
 }
 
 # ---- a script that drives the editor's window ----
-# The caller sets build (the build folder), data (the data folder) and title
-# (the window's title) before these; the editor is $program when set, else
-# $build/kelvane. $step names what the script is doing, for failures.
+# The editor is $program when set, else $build/kelvane. $step names what the
+# script is doing, for failures.
+
+# e2e_args "$@": the script's arguments BUILD_DIR DATA_DIR into build and data
+# (DATA_DIR "-": no data files), and the window's title into title.
+e2e_args() {
+  if [ $# -lt 2 ]; then
+    echo "usage: $0 BUILD_DIR DATA_DIR${usage_more:-}" >&2
+    exit 2
+  fi
+  build=$(cd "$1" && pwd)
+  data=$2
+  [ "$data" = "-" ] || data=$(cd "$data" && pwd)
+  title="Kelvane Map Editor V1.2"
+}
 
 # e2e_begin TOOL...: checks that Xvfb, xdotool, xwd, python3 and the named tools are
 # installed and the editor is built; makes $scratch, removed at exit together
