@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
+#include <map>
 
 #include "art_support.h"
 #include "kit/CHKBTPRSN.h"
@@ -238,6 +240,72 @@ TEST(ArtText, EveryPlaceTextIsDrawnHasTheTextBackground) {
         Area t = p.text;
         int wrong = (t.x1 - t.x0 + 1) * (t.y1 - t.y0 + 1) - countInside(t, 0);
         EXPECT_EQ(wrong, 0) << p.what << ": pixels of " << describe(t) << " not background";
+    }
+}
+
+// ---- words that are not buttons ------------------------------------------
+
+namespace {
+
+// How far the weakest lettering in the area stands from its ground (the
+// area's commonest colour), in brightness; 0 when there is no lettering.
+double letteringContrast(const Area& a) {
+    std::map<int, int> count;
+    for (int y = a.y0; y <= a.y1; ++y)
+        for (int x = a.x0; x <= a.x1; ++x) ++count[screenPixel(x, y)];
+    auto ground = std::max_element(count.begin(), count.end(), [](auto& l, auto& r) { return l.second < r.second; });
+    double weakest = count.size() > 1 ? 64 : 0;
+    for (const auto& [colour, n] : count)
+        if (colour != ground->first) weakest = std::min(weakest, std::abs(brightness(colour) - brightness(ground->first)));
+    return weakest;
+}
+
+}  // namespace
+
+TEST(ArtText, ClickHintsReadAsWellAsTheBoxesOtherLines) {
+    loadStartupResources();
+    clearScreen();
+    putBlock(60, 50, loadPicture("cmap.box", 3202));
+    const double body = letteringContrast({70, 65, 209, 69});  // "UNSAVED CHANGES ARE LOST"
+    struct Hint {
+        const char* file;
+        int x, y;
+        std::size_t words;
+        Area line;
+    };
+    const Hint hints[] = {
+        {"credits.box", 60, 50, 3202, {70, 81, 209, 85}},
+        {"oops.box", 60, 50, 3202, {70, 63, 209, 67}},
+        {"mapplaq2.box", 73, 146, 2683, {83, 171, 196, 175}},
+    };
+    for (const auto& h : hints) {
+        clearScreen();
+        putBlock(h.x, h.y, loadPicture(h.file, h.words));
+        EXPECT_GE(letteringContrast(h.line), body) << h.file << ": the hint is fainter than the box's text";
+    }
+}
+
+// LOAD and SAVE under the browser's arrows name the dialog; only the tick below
+// takes the row, so they must not look like buttons: no edge of their own.
+TEST(ArtText, BrowserTitlesAreLetteredIntoTheFrame) {
+    loadStartupResources();
+    auto frame = loadPicture("diskbox.ary", 5362), pictures = loadPicture("lsbuts.ary", 690);
+    const Area title{166, 80, 203, 91};
+    for (int k : {2, 3}) {
+        SCOPED_TRACE(k == 2 ? "LOAD" : "SAVE");
+        clearScreen();
+        putBlock(73, 40, frame);
+        auto bare = screenCopy();
+        putBlock(166, 80, ConstWordBuffer(pictures).subspan(static_cast<std::size_t>(k - 1) * 230));
+        int edge = 0, lettering = 0;
+        for (int y = title.y0; y <= title.y1; ++y)
+            for (int x = title.x0; x <= title.x1; ++x) {
+                bool changed = pc.screen[y * ScreenWidth + x] != bare[y * ScreenWidth + x];
+                bool rim = y == title.y0 || y == title.y1 || x == title.x0 || x == title.x1;
+                (rim ? edge : lettering) += changed;
+            }
+        EXPECT_EQ(edge, 0) << "the title's rim differs from the frame around it";
+        EXPECT_GT(lettering, 0);
     }
 }
 

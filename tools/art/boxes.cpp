@@ -85,7 +85,7 @@ std::vector<DataFile> makeBoxFiles() {
         Canvas c = boxWithTitle("KELVANE MAP EDITOR V1.2");
         bodyLine(c, 15, "HEX MAPS FOR WARGAMES,");
         bodyLine(c, 22, "UP TO 32 BY 34 HEXES");
-        drawLabelCentred(c, 80, 31, "CLICK TO GO ON", colour::Dark);
+        bodyLine(c, 31, "CLICK TO GO ON");
         files.push_back(boxFile("credits.box", c));
     }
     // 5: the description entry; the field is drawn by the program at (68,63).
@@ -101,7 +101,7 @@ std::vector<DataFile> makeBoxFiles() {
         drawPanel(c, {0, 0, 159, 39});
         c.fill(3, 3, 156, 10, colour::Deep);
         drawLabelCentred(c, 80, 4, "NOTE", colour::Text);
-        drawLabelCentred(c, 80, 13, "CLICK TO GO ON", colour::Dark);
+        bodyLine(c, 13, "CLICK TO GO ON");
         drawWell(c, inBox({66, 70, 213, 85}), colour::Background);
         files.push_back(boxFile("oops.box", c));
     }

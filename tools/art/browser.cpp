@@ -1,5 +1,6 @@
 // The map browser: its frame picture (134 x 80 at (73,40)), the three small
-// button pictures that depend on the mode, and disk.but.
+// pictures that depend on the mode (the NEW button and the titles LOAD and
+// SAVE), and disk.but.
 #include "tools/art/button_table.h"
 #include "tools/art/colours.h"
 #include "tools/art/glyphs.h"
@@ -36,13 +37,16 @@ Canvas smallButton(const char* label) {
     return c;
 }
 
-// What the tick under the browser does in this mode: a flat caption, not a
-// button, so that only the tick is taken for "load" or "save".
-Canvas tickCaption(const char* label) {
-    Canvas c(38, 12);
-    drawPanel(c, {0, 0, 37, 11});
-    drawTick(c, 6, 5, colour::Ink);
-    drawLabel(c, 13, 3, label, colour::Ink);
+// The dialog's title, "- LOAD -" or "- SAVE -": lettering pressed into the
+// frame's own flat face, with no edge, bevel or icon, so that it reads as a
+// caption and no one takes it for a button (the tick below takes the row).
+Canvas titleCaption(const char* word) {
+    Canvas c(38, 12, colour::Panel);
+    drawEngraved(c, 19, 3, word);
+    for (int x0 : {3, 33}) {  // the rules, three pixels clear of the word on either side
+        c.hline(x0, x0 + 2, 5, colour::Deep);
+        c.hline(x0 + 1, x0 + 3, 6, colour::Light);
+    }
     return c;
 }
 
@@ -65,7 +69,7 @@ std::vector<DataFile> makeBrowserFiles() {
 
     std::vector<std::uint8_t> buttons;
     for (int k = 1; k <= 3; ++k) {
-        auto block = k == 1 ? smallButton("NEW").imageBlock() : tickCaption(k == 2 ? "LOAD" : "SAVE").imageBlock();
+        auto block = k == 1 ? smallButton("NEW").imageBlock() : titleCaption(k == 2 ? "LOAD" : "SAVE").imageBlock();
         block.resize(230 * 2, 0);
         buttons.insert(buttons.end(), block.begin(), block.end());
     }

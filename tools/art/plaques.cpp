@@ -39,7 +39,7 @@ std::vector<DataFile> makePlaqueFiles() {
     foot.vline(0, 0, Height - 1, colour::Ink);
     foot.vline(Width - 1, 0, Height - 1, colour::Ink);
     drawEngraved(foot, Width / 2, 11, "THE WHOLE MAP");
-    drawLabelCentred(foot, Width / 2, 25, "CLICK TO RETURN", colour::Dark);
+    drawLabelCentred(foot, Width / 2, 25, "CLICK TO RETURN", colour::Ink);
 
     return {resourceFile("mapplaq1.box", body.imageBlock()), resourceFile("mapplaq2.box", foot.imageBlock())};
 }
