@@ -32,57 +32,19 @@ void handOver(const QueuedInput& input) {
 
 }  // namespace
 
-void queuePointer(int driverX, int driverY) {
-    QueuedInput input;
-    input.kind = QueuedInput::Pointer;
-    input.x = driverX;
-    input.y = driverY;
-    queue(input);
-}
-
-void queuePress(MouseButton button) {
-    QueuedInput input;
-    input.kind = QueuedInput::Press;
-    input.button = button;
-    queue(input);
-}
-
-void queueKey(std::uint8_t byte) {
-    QueuedInput input;
-    input.kind = QueuedInput::Key;
-    input.byte = byte;
-    queue(input);
-}
-
-void queueRelease(MouseButton button) {
-    QueuedInput input;
-    input.kind = QueuedInput::Release;
-    input.button = button;
-    queue(input);
-}
-
-void queueWheel(int notches) {
-    QueuedInput input;
-    input.kind = QueuedInput::Wheel;
-    input.notches = notches;
-    queue(input);
-}
+void queuePointer(int driverX, int driverY) { queue({.kind = QueuedInput::Pointer, .x = driverX, .y = driverY}); }
+void queuePress(MouseButton button) { queue({.kind = QueuedInput::Press, .button = button}); }
+void queueRelease(MouseButton button) { queue({.kind = QueuedInput::Release, .button = button}); }
+void queueKey(std::uint8_t byte) { queue({.kind = QueuedInput::Key, .byte = byte}); }
+void queueWheel(int notches) { queue({.kind = QueuedInput::Wheel, .notches = notches}); }
+void queueClose() { queue({.kind = QueuedInput::Close}); }
 
 void queueShiftFlags(std::uint8_t flags) {
     // queued with the rest, so a click reads the keys held when it was made
     static std::uint8_t last = 0;
     if (flags == last) return;
     last = flags;
-    QueuedInput input;
-    input.kind = QueuedInput::Shift;
-    input.byte = flags;
-    queue(input);
-}
-
-void queueClose() {
-    QueuedInput input;
-    input.kind = QueuedInput::Close;
-    queue(input);
+    queue({.kind = QueuedInput::Shift, .byte = flags});
 }
 
 bool inputQueued() { return !pc.realInput.queue.empty(); }
