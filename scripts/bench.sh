@@ -2,8 +2,9 @@
 # Measures the editor and writes docs/performance.md:
 #   - the Google Benchmark suite of a Release build (build-bench/kv_bench);
 #   - start-up to the title picture, whole process, headless;
-#   - the window program's idle CPU over 10 s in the editor and in the
-#     description entry, under Xvfb, and its peak resident memory;
+#   - the window program's idle CPU over 10 s in the editor (also after a
+#     drag stroke, an undo and a fill) and in the description entry, under
+#     Xvfb, and its peak resident memory;
 #   - the web page in headless Chromium (scripts/bench-web.sh).
 #
 #   scripts/bench.sh [OUTPUT.md]      (default docs/performance.md)
@@ -102,6 +103,20 @@ click_at() {  # a left click at screen pixel (X, Y), then wait for the window to
   settle
 }
 click_button() { click_at $(button "$1" "$2"); }
+drag_at() {  # a left-button drag from screen pixel (X1, Y1) to (X2, Y2), then wait for the window to settle
+  local i
+  xdotool mousemove --window "$window" $(( left + $1 * scale + scale / 2 )) $(( top + $2 * scale + scale / 2 ))
+  settle
+  xdotool mousedown 1
+  for i in 1 2 3 4; do
+    xdotool mousemove --window "$window" $(( left + ($1 + ($3 - $1) * i / 4) * scale + scale / 2 )) \
+      $(( top + ($2 + ($4 - $2) * i / 4) * scale + scale / 2 ))
+    sleep 0.05
+  done
+  xdotool mouseup 1
+  sleep 0.3
+  settle
+}
 # CPU time of every thread of process $1: "ticks nanoseconds" (utime + stime
 # in clock ticks from /proc/PID/stat; run time in ns summed over the threads'
 # /proc/PID/task/*/schedstat).
@@ -151,6 +166,13 @@ click_button edit.but 10               # one level up
 click_at 50 70                         # paint two hexes
 click_at 110 30
 idle_cpu "editor (edit loop, pointer over the view)"
+drag_at 30 150 250 110                 # a stroke across the view
+idle_cpu "editor after a drag stroke (pointer over the view)"
+xdotool key ctrl+z                     # undo it, then a Shift + click fill
+sleep 0.3; settle
+xdotool keydown shift click 1 keyup shift
+sleep 0.3; settle
+idle_cpu "editor after Ctrl+Z and a fill (pointer over the view)"
 click_button edit.but 12               # options
 click_button other.but 1               # description entry
 idle_cpu "description entry (cursor shown, keyboard polled)"
@@ -361,6 +383,14 @@ what = {
     "BM_RenderMap32x34WithNumbers": "the same with hex numbers",
     "BM_RenderMap32x34ToPng": "the whole command: map text to PNG file",
     "BM_PresentHexChange": "one 20 x 21 tile put, the changed area taken and only its rectangle converted into the 960 x 600 frame",
+    "BM_FillRegion32x34": "flood fill of a 32 x 34 map of one code: 1,088 hexes, the fill alone",
+    "BM_FillStep32x34": "Shift + click on that map: state taken, 1,088 hexes filled, the step recorded, the view redrawn",
+    "BM_UndoFill32x34": "Ctrl+Z of a full-map fill (1,088 hexes back): step undone, view and both labels redrawn",
+    "BM_RedoFill32x34": "Ctrl+Y of a full-map fill, the same",
+    "BM_History10000/paints": "10,000 steps of one painted hex, recorded as the editor records them (memory in the table below)",
+    "BM_History10000/strokes": "10,000 strokes of 12 hexes each",
+    "BM_History10000/fills": "10,000 full-map fills of 1,088 hexes each (the worst case)",
+    "BM_History10000/mixed": "10,000 steps; of every 20: 14 one-hex paints, 5 strokes of 12, 1 fill of 272 hexes",
 }
 
 rows = []
@@ -426,6 +456,16 @@ w("")
 w("| Benchmark | Median | CV | What it does |")
 w("|---|---|---|---|")
 lines.extend(sorted(rows))
+history = sorted((n, b) for n, (_, _, b) in medians.items() if "bytes" in b)
+if history:
+    w("")
+    w("Memory of 10,000 steps of undo history (`BM_History10000`): heap in use after the steps as glibc counts")
+    w("it (`mallinfo2`, allocator overhead included), and the bytes the step records and their changed cells take.")
+    w("")
+    w("| Steps | Heap held | A step | Steps' own bytes |")
+    w("|---|---|---|---|")
+    for n, b in history:
+        w(f"| {n.split('/')[-1]} | {b['bytes'] / 2**20:.2f} MiB | {b['bytes_per_step']:.0f} B | {b['payload_bytes'] / 2**20:.2f} MiB |")
 w("")
 w("## Whole process")
 w("")
