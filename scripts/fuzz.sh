@@ -70,7 +70,7 @@ for target in "${targets[@]}"; do
     -artifact_prefix="$findings/$target"- "$corpus" 2>&1)" || true
   end=$(date +%s.%N)
   grep -E '^(==[0-9]+==ERROR|SUMMARY)' <<<"$log" || true
-  done_line="$(grep -E '^Done [0-9]+ runs' <<<"$log" | tail -1)"
+  done_line="$(grep -E '^Done [0-9]+ runs' <<<"$log" | tail -1 || true)"
   if [ -n "$done_line" ]; then
     n="$(awk '{print $2}' <<<"$done_line")"
     awk -v n="$n" -v s="$start" -v e="$end" -v t="$target" \
