@@ -9,6 +9,10 @@
 #
 #   scripts/bench.sh [OUTPUT.md]      (default docs/performance.md)
 #
+# The file is written anew, but for the sections that stand between
+# "<!-- NAME figures: ... -->" and "<!-- end of NAME figures -->" marks (the
+# browser's, the hand-written fuzzing figures): they are kept as they were.
+#
 # Needs what scripts/install-deps.sh installs, plus hyperfine and time (both
 # installed here when missing). Nothing here is a test: the figures are written
 # down, never compared with a limit.
@@ -380,7 +384,7 @@ what = {
     "BM_ShowMinimap/size:4": "the minimap of a 32 x 34 map, the same",
     "BM_MinimapBlocks32x34": "the 1088 blocks of a 32 x 34 minimap alone",
     "BM_RenderMap32x34": "`kvtool render`: lay out a 32 x 34 map (640 x 691 picture)",
-    "BM_RenderMap32x34WithNumbers": "the same with hex numbers",
+    "BM_RenderMap32x34WithNumbers": "`kvtool render --numbers`: the same map, rows spread apart, each hex's number in 3 x 5 digits in a band above its tile (640 x 966 picture)",
     "BM_RenderMap32x34ToPng": "the whole command: map text to PNG file",
     "BM_PresentHexChange": "one 20 x 21 tile put, the changed area taken and only its rectangle converted into the 960 x 600 frame",
     "BM_FillRegion32x34": "flood fill of a 32 x 34 map of one code: 1,088 hexes, the fill alone",
@@ -417,8 +421,9 @@ w = lines.append
 w("# Performance, measured")
 w("")
 w("Every figure below was measured by `scripts/bench.sh` (also `cmake --build build --target bench`),")
-w("which wrote this file. Nothing here is asserted by a test: run the script again to get the figures")
-w("of your machine.")
+w("which wrote this file; the sections between `<!-- ... figures -->` marks are kept from the file as")
+w("it was and say how they were measured. Nothing here is asserted by a test: run the script again to")
+w("get the figures of your machine.")
 w("")
 w("## The machine")
 w("")
@@ -622,7 +627,7 @@ for pic in ("render", "minimap", "shot"):
     w("")
 w("## Reproducing")
 w("")
-w("    scripts/bench.sh                 # everything above, rewrites docs/performance.md")
+w("    scripts/bench.sh                 # everything above, rewrites docs/performance.md but for its marked sections")
 w("")
 w("or piece by piece, from the top of the sources:")
 w("")
@@ -640,6 +645,27 @@ w("The script drives the window with xdotool (pointer and keys) and reads button
 w("`.but` files. Release figures on a 2-core virtual machine vary by a few percent from run to run;")
 w("the CV column shows by how much for each benchmark.")
 w("")
+# Sections written elsewhere stand between "<!-- NAME figures: ... -->" and
+# "<!-- end of NAME figures -->" (with the heading right above the first, if
+# any): they are kept as the old file has them, in its order, after ours. The
+# browser's is then rewritten in place by scripts/bench-web.sh.
+kept = []
+if os.path.exists(out):
+    old = open(out).read().splitlines()
+    i = 0
+    while i < len(old):
+        m = re.fullmatch(r"<!-- (.+?) figures: .*-->", old[i].strip())
+        if m:
+            end = next((j for j in range(i + 1, len(old)) if old[j].strip() == f"<!-- end of {m.group(1)} figures -->"), None)
+            if end is not None:
+                start = i - 1 if i > 0 and old[i - 1].startswith("#") else i
+                kept.append("\n".join(old[start:end + 1]))
+                i = end + 1
+                continue
+        i += 1
+for section in kept:
+    w(section)
+    w("")
 with open(out, "w") as f:
     f.write("\n".join(lines))
 print(open(out).read())
