@@ -1,10 +1,14 @@
 // Cell codes, the clear and the hex view's geometry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "control/map_model.h"
 #include "editor/clear_map.h"
 #include "editor/hex_view.h"
 #include "kit/resources.h"
+#include "platform/image_block.h"
 #include "platform/pc.h"
 #include "platform/truth.h"
 
@@ -89,5 +93,44 @@ TEST_F(ViewTest, CellsWithoutATileReadNothingOutsideTheTileTable) {
         pc.screen.fill(7);
         redrawView();
         EXPECT_EQ(pc.screen[0], 0) << code;
+    }
+}
+
+TEST_F(ViewTest, RedrawLeavesEveryPixelAsDrawingCellByCell) {
+    // tiles of distinct pixels; the last one a row short, which the redraw must
+    // draw as it stands
+    auto fillTile = [](int slot, int rows) {
+        auto tile = WordBuffer(buffers.tileTable).subspan(static_cast<std::size_t>(slot) * TileSlotWords, TileSlotWords);
+        tile[0] = 160;
+        tile[1] = static_cast<std::int16_t>(rows);
+        auto pixels = blockPixels(tile);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(slot * 37 + i * 13 + 1);
+    };
+    for (int slot = 0; slot < TileCount; ++slot) fillTile(slot, 21);
+    std::mt19937 random(5);
+    for (auto& code : hexMap.cells) code = static_cast<CellCode>(10 + random() % 50);  // some levels 7..9: no tile
+    hexMap.at(4, 4) = 0;
+    hexMap.at(5, 9) = -3;
+    struct Case {
+        ViewOrigin origin;
+        bool shortTile;
+    };
+    // odd and even first columns, the view past the grid's right and bottom edges
+    for (Case c : {Case{{1, 1}, false}, Case{{2, 3}, false}, Case{{21, 28}, false}, Case{{20, 27}, false},
+                   Case{{1, 1}, true}}) {
+        if (c.shortTile) fillTile(TileCount - 1, 20);
+        viewOrigin = c.origin;
+        std::generate(pc.screen.begin(), pc.screen.end(), [&] { return static_cast<std::uint8_t>(random()); });
+        auto expected = pc.screen;
+        std::swap(expected, pc.screen);
+        for (int k = c.origin.column; k < c.origin.column + ViewColumns; ++k)
+            for (int r = c.origin.row; r < c.origin.row + ViewRows; ++r) {
+                const bool inGrid = k <= GridColumns && r <= GridRows;
+                const CellCode code = inGrid ? hexMap.at(k, r) : 0;
+                drawHex(terrainOf(code), levelOf(code), static_cast<std::int16_t>(k), static_cast<std::int16_t>(r));
+            }
+        std::swap(expected, pc.screen);
+        redrawView();
+        EXPECT_TRUE(pc.screen == expected) << c.origin.column << "," << c.origin.row << (c.shortTile ? " short" : "");
     }
 }
