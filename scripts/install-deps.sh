@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
           libbenchmark-dev libcli11-dev xvfb xdotool x11-apps imagemagick tiled python3
-          clang libclang-rt-14-dev evilwm wmctrl
+          clang libclang-rt-14-dev evilwm wmctrl dbus-x11
           emscripten chromium python3-websocket python3-pil
           libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev zstd libcairo2-dev poppler-utils fonts-dejavu-core)
 missing=()

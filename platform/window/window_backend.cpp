@@ -1,7 +1,10 @@
 // The window backend's side of the emulated PC: the display probe, the window's
 // life with the graphics mode, taking input, and honest waiting.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/pc.h"
@@ -12,6 +15,15 @@
 WindowState windowState;
 
 namespace {
+
+// The session bus of a desktop that names no bus address: the user's bus
+// socket in XDG_RUNTIME_DIR, which libdbus finds by itself.
+bool userBusPresent() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || !*runtime) return false;
+    struct stat st {};
+    return ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0 && S_ISSOCK(st.st_mode);
+}
 
 void pumpEvents() {
     SDL_Event event;
@@ -94,6 +106,12 @@ bool backendDisplayPresent() {
     // the start both ways). The program itself never uses the locale.
     setenv("LC_ALL", "C", 1);
     setenv("XMODIFIERS", "@im=none", 1);
+    // Where no session bus runs (an X session over ssh, a bare X server),
+    // libdbus would start one for SDL with dbus-launch and leave it running
+    // after the editor ends. The editor asks the bus for nothing (no input
+    // method, the screen saver allowed), so it goes without one there.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") && !userBusPresent())
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const bool headless = headlessDriver(SDL_GetCurrentVideoDriver()) && !SDL_getenv("SDL_VIDEODRIVER");
     if (SDL_GetNumVideoDisplays() < 1 || headless) {
