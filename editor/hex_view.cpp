@@ -32,6 +32,11 @@ namespace {
 
 constexpr int TileRows = HexPitch + 1;  // a tile shares its last row with the one below
 
+// The code of a view cell; 0 (no tile) past the grid's edges.
+CellCode viewCode(int column, int row) {
+    return column >= 1 && column <= GridColumns && row >= 1 && row <= GridRows ? hexMap.at(column, row) : 0;
+}
+
 using ViewTiles = std::array<std::array<const std::uint8_t*, ViewRows>, ViewColumns>;
 
 // One screen row of the view: from each of its 14 columns the tile row `row[p]`
@@ -91,17 +96,9 @@ bool redrawViewByRows() {
     ViewTiles tiles;
     for (int i = 0; i < ViewColumns; ++i)
         for (int j = 0; j < ViewRows; ++j) {
-            const int column = viewOrigin.column + i, row = viewOrigin.row + j;
-            const CellCode code =
-                (column >= 1 && column <= GridColumns && row >= 1 && row <= GridRows) ? hexMap.at(column, row) : 0;
-            if (code >= 10 && code < 60) {
-                tiles[i][j] = pixelsOf[code - 10];
-                continue;
-            }
-            // any other code goes through the model's decoding, which rounds down
-            const int terrain = terrainOf(code), level = levelOf(code);
-            const bool valid = terrain >= 1 && terrain <= 5 && level >= 0 && level <= 6;
-            tiles[i][j] = valid ? pixelsOf[terrain * 10 + level - 10] : blankTile.data();
+            // the model's decoding rounds down, so no code outside 10..59 has a tile
+            const CellCode code = viewCode(viewOrigin.column + i, viewOrigin.row + j);
+            tiles[i][j] = code >= 10 && code < 60 ? pixelsOf[code - 10] : blankTile.data();
         }
     // the first two columns give the two heights of every column
     const int top[2] = {hexCorner(viewOrigin.column, viewOrigin.row, viewOrigin.column, viewOrigin.row).y,
@@ -143,11 +140,8 @@ void redrawView() {
     if (!redrawViewByRows())
         for (int k = viewOrigin.column; k < viewOrigin.column + ViewColumns; ++k)
             for (int r = viewOrigin.row; r < viewOrigin.row + ViewRows; ++r) {
-                const CellCode code = (k >= 1 && k <= GridColumns && r >= 1 && r <= GridRows) ? hexMap.at(k, r) : 0;
-                const bool plain = code >= 10 && code < 60;
-                drawHex(plain ? static_cast<std::int16_t>(code / 10) : terrainOf(code),
-                        plain ? static_cast<std::int16_t>(code % 10) : levelOf(code), static_cast<std::int16_t>(k),
-                        static_cast<std::int16_t>(r));
+                const CellCode code = viewCode(k, r);
+                drawHex(terrainOf(code), levelOf(code), static_cast<std::int16_t>(k), static_cast<std::int16_t>(r));
             }
     mouseShow();
 }
