@@ -12,6 +12,7 @@
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
 #include "tools/maps/map_commands.h"
+#include "tools/print_hand_over.h"
 #include "tools/tool_error.h"
 
 using namespace art;
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
         CLI::Range(1, 8));
     onRun(enlarge, "enlarge", [&] { runEnlarge(in, out, scale); });
 
-    addMapCommands(app);
+    addMapCommands(app, [argv] { handPrintOver(argv); });
 
     // With nothing to do, the help is the answer, and the status says so.
     if (argc < 2) {

@@ -1,8 +1,9 @@
 #!/bin/bash
-# Installed use: `cmake --install` puts the programs, the data files, a desktop
-# entry and the man pages under a prefix; the installed editor then runs in a
-# folder without data files of its own, while the build tree's program keeps
-# reporting the missing files there.
+# Installed use: `cmake --install` puts the programs (kvtool's printing helper
+# in libexec/kelvane), the data files, a desktop entry and the man pages under
+# a prefix; the installed editor then runs in a folder without data files of
+# its own, while the build tree's program keeps reporting the missing files
+# there, and the installed kvtool prints.
 #
 #   tests/e2e/installed_use.sh BUILD_DIR DATA_DIR
 set -euo pipefail
@@ -20,7 +21,7 @@ refused() {
 }
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
-for f in bin/kelvane bin/kvtool share/kelvane/files.lst share/kelvane/kvashape.ary \
+for f in bin/kelvane bin/kvtool libexec/kelvane/kvtool-print share/kelvane/files.lst share/kelvane/kvashape.ary \
          share/applications/kelvane.desktop share/man/man1/kelvane.1 share/man/man1/kvtool.1; do
   [ -e "$scratch/prefix/$f" ] || fail "cmake --install did not put $f under the prefix"
 done
@@ -50,6 +51,12 @@ grep -q "$vga" <<<"$out" || fail "started from the menu the installed editor pri
 refused env -C "$scratch/cwd" -u KELVANE_MAPS -u KELVANE_START HOME="$scratch/home" DISPLAY= "$scratch/prefix/bin/kelvane"
 grep -q "$vga" <<<"$out" || fail "from a terminal the installed editor printed: $out"
 [ -z "$(ls -A "$scratch/cwd")" ] || fail "from a terminal the editor wrote into the current folder"
+
+# The installed kvtool prints through its helper in libexec.
+awk 'BEGIN { printf " 16            17            1 \r\n"; for (i = 0; i < 272; i++) printf " 10 \r\n" }' > "$scratch/map1.dat"
+"$scratch/prefix/bin/kvtool" print "$scratch/map1.dat" -o "$scratch/map1.pdf" --data "$scratch/prefix/share/kelvane" \
+  >/dev/null || fail "the installed kvtool did not print"
+[ "$(head -c 5 "$scratch/map1.pdf")" = "%PDF-" ] || fail "the installed kvtool's print wrote no PDF"
 
 # The installed program in an empty folder shows its title from the installed data.
 KELVANE_PROGRAM="$scratch/prefix/bin/kelvane" bash "$here/window_title.sh" "$build" - \

@@ -65,4 +65,16 @@ for args in "--hex 2mm" "--hex wide" "-o out.png"; do
   if "$kvtool" print map2.dat -o out.pdf $args --data "$data" 2>err.txt; then fail "print $args was accepted"; fi
   [ ! -e out.pdf ] && [ ! -e out.png ] || fail "print $args left a file behind"
 done
+# kvtool hands print over to kvtool-print beside its real file: a link to it
+# elsewhere still prints; a copy without the helper says so and writes nothing
+mkdir linked alone
+ln -s "$kvtool" linked/kvtool
+linked/kvtool print map2.dat -o linked.pdf --data "$data" >/dev/null || fail "print through a link to kvtool"
+grep -q "^Pages: *10\$" <<<"$(pdfinfo linked.pdf)" || fail "print through a link made no whole PDF"
+cp "$kvtool" alone/kvtool
+status=0
+alone/kvtool print map2.dat -o alone.pdf --data "$data" 2>err.txt || status=$?
+[ "$status" -eq 1 ] || fail "print without its helper ended with status $status, not 1"
+grep -q "^kvtool print: the printing helper is missing" err.txt || fail "print without its helper said: $(cat err.txt)"
+[ ! -e alone.pdf ] || fail "print without its helper left a file behind"
 echo "print pdf: all passed"

@@ -18,7 +18,7 @@
 #include "platform/screen_picture.h"
 #include "tools/maps/folder_writes.h"
 #include "tools/maps/map_folder.h"
-#include "tools/maps/map_print.h"
+#include "tools/print/map_print.h"
 #include "tools/maps/map_render.h"
 #include "tools/maps/tiled_import.h"
 #include "tools/maps/tiled_map.h"
@@ -335,7 +335,10 @@ void addImport(CLI::App& app) {
     });
 }
 
-void addPrint(CLI::App& app) {
+// The print command. Once its options are checked, kvtool hands the whole
+// command over (handOver does not return); the printing helper, which links
+// the PDF drawing, passes no hand-over and draws with `draw`.
+void addPrint(CLI::App& app, const std::function<void()>& handOver, PrintDrawing draw) {
     struct Options {
         std::string map, output, data, paper = "a4", hex = "16mm";
     };
@@ -348,8 +351,8 @@ void addPrint(CLI::App& app) {
     cmd->add_option("--paper", o->paper, "Paper size")->check(CLI::IsMember({"a4", "letter"}))->capture_default_str();
     cmd->add_option("--hex", o->hex, "Distance from one hex column to the next, 5mm to 60mm")->capture_default_str();
     addDataOption(cmd, o->data);
-    cmd->callback([o] {
-        runCommand("print", [o] {
+    cmd->callback([o, handOver, draw] {
+        runCommand("print", [&] {
             std::string ext = fs::path(o->output).extension().string();
             for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             if (ext != ".pdf") throw ToolError(o->output + ": the PDF's name must end in .pdf");
@@ -364,6 +367,7 @@ void addPrint(CLI::App& app) {
                 options.pageWidth = 612;
                 options.pageHeight = 792;
             }
+            if (handOver) handOver();
             MapImage map = readMap(o->map);
             options.title = indexDescription(o->map);
             if (options.title.empty()) options.title = fs::path(o->map).filename().string();
@@ -371,7 +375,7 @@ void addPrint(CLI::App& app) {
             loadPaletteFrom(data);
             loadResource(inFolder(data, "kvashape.ary"), buffers.tileTable);
             std::string pdf;
-            int pages = printMap(map, options, pdf);
+            int pages = draw(map, options, pdf);
             writeText(o->output, pdf);
             std::cout << o->output << ": " << pages << (pages == 1 ? " page" : " pages") << "\n";
             return 0;
@@ -434,13 +438,15 @@ void addCheck(CLI::App& app) {
 
 }  // namespace
 
-void addMapCommands(CLI::App& app) {
+void addMapCommands(CLI::App& app, const std::function<void()>& printHandOver) {
     addRender(app);
     addMinimap(app);
     addExport(app);
     addImport(app);
     addRename(app);
-    addPrint(app);
+    addPrint(app, printHandOver, nullptr);
     addList(app);
     addCheck(app);
 }
+
+void addPrintCommand(CLI::App& app, PrintDrawing draw) { addPrint(app, nullptr, draw); }

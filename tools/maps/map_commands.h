@@ -1,14 +1,30 @@
-// kvtool's map commands: render, minimap, export, import, list and check.
+// kvtool's map commands: render, minimap, export, import, rename, print, list
+// and check.
 #pragma once
 
 #include <functional>
+#include <string>
+
+#include "storage/map_file.h"
 
 namespace CLI {
 class App;
 }
 
-// Adds the map subcommands to the tool's command line.
-void addMapCommands(CLI::App& app);
+struct PrintOptions;
+
+// Makes a map's pages as a PDF's bytes and returns how many (printMap).
+using PrintDrawing = int (*)(const MapImage& map, const PrintOptions& options, std::string& pdf);
+
+// Adds the map subcommands to the tool's command line. kvtool itself does not
+// link the PDF drawing: its print checks the options, then calls
+// printHandOver, which hands the whole command to the printing helper and
+// does not return.
+void addMapCommands(CLI::App& app, const std::function<void()>& printHandOver);
+
+// The print subcommand alone, drawing its pages with `draw`: the printing
+// helper's command line.
+void addPrintCommand(CLI::App& app, PrintDrawing draw);
 
 // Runs a command's work: a ToolError (or the editor loaders' ProgramError)
 // becomes "kvtool NAME: message" on the error stream, and a status other than

@@ -1,4 +1,4 @@
-#include "tools/maps/map_print.h"
+#include "tools/print/map_print.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
