@@ -49,6 +49,7 @@ trap e2e_cleanup EXIT  # the window program and Xvfb stopped, $work removed
 # ---- 1. the benchmark suite ----
 
 echo "== kv_bench (5 repetitions, medians)"
+sync; sleep 2  # the build's writes go to disk before, not during, the timings
 bench_cmd=(build-bench/kv_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
            --benchmark_filter=-BM_PngWrite --benchmark_out_format=json --benchmark_out="$work/bench.json")
 KV_BENCH_DATA="$root/data" "${bench_cmd[@]}" | tee "$work/bench.txt"
@@ -314,7 +315,10 @@ if command -v tmxrasterizer >/dev/null; then
   have_raster=1
   render_cmds+=("tmxrasterizer --no-smoothing $work/maps/map.tmx $work/maps/t.png")
 fi
-(cd "$work/maps" && hyperfine --warmup 3 --runs 20 -N --export-json "$work/render.json" "${render_cmds[@]}")
+# Every run starts with nothing else waiting to be written (Tiled saves its
+# session as it ends): the render's fsync would otherwise wait for it too.
+(cd "$work/maps" && hyperfine --warmup 3 --runs 20 -N --prepare sync --export-json "$work/render.json" \
+   "${render_cmds[@]}")
 
 # ---- 4. docs/performance.md ----
 
@@ -567,7 +571,7 @@ def mib_or(v):
 w(f"| Peak resident memory (VmHWM) | {mib_or(rss['kelvane'])} | {mib_or(rss['bare'])} | {mib_or(rss['tiled'])} | {ratio(rss['kelvane'], rss['bare'])} | {ratio(rss['kelvane'], rss['tiled'])} |")
 wk = idle_rate["kelvane"]
 w(f"| Wake-ups in 10 s idle (worst screen) | {wk if wk is not None else '—'} | {idle_rate['bare'] if idle_rate['bare'] is not None else '—'} | {idle_rate['tiled'] if idle_rate['tiled'] is not None else '—'} | | |")
-w(f"| `kvtool render` of 32 x 34 against `tmxrasterizer --no-smoothing`, whole process (hyperfine median of 20) | {fmt_ms(render_ms[0])} | — | {fmt_ms(raster_ms)} | | {ratio(render_ms[0], raster_ms)} |")
+w(f"| `kvtool render` of 32 x 34 against `tmxrasterizer --no-smoothing`, whole process (hyperfine median of 20, each run after `sync`) | {fmt_ms(render_ms[0])} | — | {fmt_ms(raster_ms)} | | {ratio(render_ms[0], raster_ms)} |")
 if "bare-c" in launch:
     lc = median(launch["bare-c"])
     w("")
