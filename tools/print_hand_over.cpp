@@ -13,10 +13,8 @@
 
 namespace fs = std::filesystem;
 
-// Where an installed kvtool-print lies, from the folder of the installed kvtool.
-#ifndef KV_PRINT_HELPER_FROM_BIN
-#define KV_PRINT_HELPER_FROM_BIN "../libexec/kelvane/kvtool-print"
-#endif
+// KV_PRINT_HELPER_FROM_BIN, set by the build: where an installed
+// kvtool-print lies, from the folder of the installed kvtool.
 
 void handPrintOver(char** argv) {
     std::error_code ec;
