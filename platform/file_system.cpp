@@ -332,6 +332,7 @@ bool writeRecordBytes(RecordFile& file, long long offset, std::span<const std::u
 // ---- the memory folder
 
 void useMemoryFiles() { inMemory = true; }
+bool usingMemoryFiles() { return inMemory; }
 
 void putMemoryFile(const std::string& name, std::span<const std::uint8_t> bytes) {
     memoryFolder()[memoryKey(name)].assign(bytes.begin(), bytes.end());

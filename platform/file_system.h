@@ -91,6 +91,7 @@ bool writeRecordBytes(RecordFile& file, long long offset, std::span<const std::u
 
 // From now on every file service works on a folder in memory, empty at first.
 void useMemoryFiles();
+bool usingMemoryFiles();
 // Puts a file into the memory folder (the fuzz targets' input).
 void putMemoryFile(const std::string& name, std::span<const std::uint8_t> bytes);
 void clearMemoryFiles();
