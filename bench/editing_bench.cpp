@@ -156,8 +156,8 @@ int hexesOfStep(StepMix mix, int i) {
 }
 
 // What the steps themselves hold: the step records and their changed cells.
-std::size_t stepBytes(const EditHistory& history) {
-    std::size_t bytes = history.steps.capacity() * sizeof(EditStep);
+std::size_t heldBytes(const EditHistory& history) {
+    std::size_t bytes = history.steps.size() * sizeof(EditStep);
     for (const EditStep& s : history.steps) bytes += s.cells.capacity() * sizeof(CellChange);
     return bytes;
 }
@@ -176,7 +176,7 @@ void BM_History10000(benchmark::State& state, StepMix mix) {
         for (int i = 0; i < Steps; ++i) changeHexes(i * 37, hexesOfStep(mix, i));
         state.PauseTiming();
         held = mallinfo2().uordblks - before;
-        payload = stepBytes(editHistory);
+        payload = heldBytes(editHistory);
         if (editHistory.steps.size() != Steps) state.SkipWithError("a step was not recorded");
         state.ResumeTiming();
     }

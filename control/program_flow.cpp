@@ -13,13 +13,16 @@
 #include "kit/modal_loop.h"
 #include "kit/resource_file.h"
 #include "kit/resources.h"
+#include "platform/classic.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "platform/mouse.h"
 #include "platform/pc.h"
 #include "platform/probes.h"
 #include "platform/screen.h"
 #include "platform/truth.h"
 #include "storage/map_index.h"
+#include "storage/map_numbers.h"
 
 std::int16_t filesPresent = Yes;
 std::int16_t mouseMissing = No;
@@ -128,6 +131,11 @@ void runProgram() {
     clearScreen();
     mouseShow();
     openIndex();
+    if (!classicMode) {
+        // maps whose save was cut off before their record get one back
+        FolderLockScope lock(".", 2000);
+        if (!lock.busy()) recoverOrphanMaps();
+    }
     clearMap(No);
     drawToolPanel();
     resetEditHistory();  // the empty map to start from is no step to undo

@@ -48,10 +48,27 @@ bool stepIsEmpty(const EditStep& step) {
     return step.cells.empty() && step.sizeBefore == step.sizeAfter && !step.descriptionChanged;
 }
 
+std::size_t stepBytes(const EditStep& step) {
+    // the heap block of the cells, with the allocator's header, and the step itself
+    constexpr std::size_t BlockOverhead = 16;
+    std::size_t cells = step.cells.capacity() * sizeof(CellChange);
+    return sizeof(EditStep) + (cells ? cells + BlockOverhead : 0);
+}
+
 void recordStep(EditHistory& history, EditStep step) {
-    history.steps.resize(history.position);
+    while (history.steps.size() > history.position) {
+        history.bytes -= stepBytes(history.steps.back());
+        history.steps.pop_back();
+    }
     if (history.cleanAt > static_cast<std::ptrdiff_t>(history.position)) history.cleanAt = -1;
+    history.bytes += stepBytes(step);
     history.steps.push_back(std::move(step));
+    while (history.bytes > history.budget && history.steps.size() > 1) {
+        history.bytes -= stepBytes(history.steps.front());
+        history.steps.pop_front();
+        // the saved state lay before the dropped step: no undo reaches it now
+        history.cleanAt = history.cleanAt > 0 ? history.cleanAt - 1 : -1;
+    }
     history.position = history.steps.size();
 }
 

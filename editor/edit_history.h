@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -31,17 +32,29 @@ struct EditStep {
     std::array<char, DescriptionLength> descriptionBefore{}, descriptionAfter{};
 };
 
+// The memory the history may hold. Past it the oldest steps are dropped, one
+// by one, keeping the map and the newest steps: 32 MiB is about 5,000
+// whole-map fills of a 32 x 34 map, and thousands of strokes.
+constexpr std::size_t HistoryBudgetBytes = 32u << 20;
+
 struct EditHistory {
-    std::vector<EditStep> steps;
+    std::deque<EditStep> steps;
     std::size_t position = 0;     // steps[0..position) are done, the rest can be redone
     std::ptrdiff_t cleanAt = 0;   // the position at the last save, load or clear; -1 when gone
+    std::size_t bytes = 0;        // what the steps hold, as stepBytes counts it
+    std::size_t budget = HistoryBudgetBytes;
 };
+
+// The memory one step takes, its bookkeeping included.
+std::size_t stepBytes(const EditStep& step);
 
 // What changed from one state to the other; empty when nothing did.
 EditStep diffStates(const MapState& before, const MapState& after);
 bool stepIsEmpty(const EditStep& step);
 
-// Adds a step after the current position, dropping what could have been redone.
+// Adds a step after the current position, dropping what could have been redone,
+// then the oldest steps while the history holds more than its budget (never
+// the step just added).
 void recordStep(EditHistory& history, EditStep step);
 // False, with the state untouched, when there is nothing to undo / redo.
 bool undoStep(EditHistory& history, MapState& state);

@@ -13,12 +13,15 @@
 #include "kit/modal_loop.h"
 #include "kit/resource_file.h"
 #include "kit/resources.h"
+#include "platform/classic.h"
+#include "platform/folder_lock.h"
 #include "platform/mouse.h"
 #include "platform/program_error.h"
 #include "platform/screen.h"
 #include "platform/truth.h"
 #include "storage/map_file.h"
 #include "storage/map_index.h"
+#include "storage/map_numbers.h"
 
 namespace {
 
@@ -38,9 +41,26 @@ void drawArrows(std::int16_t mapCount, std::int16_t topRecord) {
     setHighlight(HighlightKind::ListArrow, 2, down ? 1 : 2);
 }
 
-void saveChosen(std::int16_t chosen) {
-    if (mapFileExists(chosen) && !confirmOverwrite()) return;
+// A save holds the folder from choosing the number to writing the record, so
+// that another editor or the tool saving at the same moment never takes the
+// same number; the question before replacing a map is asked without holding it.
+void saveChosen(std::int16_t chosen, bool asNew) {
+    auto busy = [] { showMessage(mapFileMessage(MapFileResult::Busy)); };
+    if (lockFolder() == FolderLock::Busy) return busy();
+    if (!classicMode) recoverOrphanMaps();
+    // counted again: another program may have saved since the list was drawn
+    if (asNew) chosen = classicMode ? static_cast<std::int16_t>(std::min(countMaps() + 1, 32767)) : nextNewMapNumber();
+    if (chosen == 0) {
+        unlockFolder();
+        return showMessage("no room for a new map!  map 32767 is the last.");
+    }
+    if (mapFileExists(chosen)) {
+        unlockFolder();
+        if (!confirmOverwrite()) return;
+        if (lockFolder() == FolderLock::Busy) return busy();
+    }
     MapFileResult result = saveMap(chosen);
+    unlockFolder();
     if (result == MapFileResult::Ok) markMapClean();
     else showMessage(mapFileMessage(result));
 }
@@ -176,7 +196,7 @@ void runMapBrowser(BrowserMode mode) {
     }
     if (outcome == Outcome::Take && mode != BrowserMode::Save) loadChosen(chosen);
     else if (outcome == Outcome::NoRoom) showMessage("no room for a new map!  map 32767 is the last.");
-    else if (outcome != Outcome::Cancel) saveChosen(chosen);
+    else if (outcome != Outcome::Cancel) saveChosen(chosen, outcome == Outcome::SaveAsNew);
     drawDescription();
     redrawView();
 }

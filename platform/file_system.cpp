@@ -49,8 +49,13 @@ std::string folderOf(const std::string& path) {
 
 // Opens for reading without ever waiting: a pipe with no writer, a terminal or
 // a device answers at once; the caller checks the kind before reading.
-int openWithoutWaiting(const std::string& path) {
-    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+int openWithoutWaiting(const std::string& path, Links links = Links::Follow) {
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0));
+}
+
+bool isLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 WriteResult failureOf(int error) {
@@ -74,16 +79,6 @@ bool writeAllAt(int fd, long long offset, std::span<const std::uint8_t> bytes, i
 
 // fsync, where the file system offers it.
 bool syncFile(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
-
-// A name beside the target that nothing else uses: the target's name, ".new."
-// and six letters and digits, chosen afresh for each try.
-std::string freshName(const std::string& target) {
-    static std::mt19937_64 rng{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
-    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string name = target + ".new.";
-    for (int i = 0; i < 6; ++i) name += letters[rng() % (sizeof letters - 1)];
-    return name;
-}
 
 WriteResult replaceInMemory(const std::string& path, std::span<const std::uint8_t> bytes) {
     if (memoryFolderExists(path)) return {WriteStatus::NotWritable, EISDIR};
@@ -133,7 +128,7 @@ bool regularFileReadable(const std::string& path) {
 
 // ---- whole-file reads
 
-FileRead readPath(const std::string& path, std::size_t limit) {
+FileRead readPath(const std::string& path, std::size_t limit, Links links) {
     FileRead result;
     if (inMemory) {
         if (auto* bytes = memoryFile(path)) {
@@ -144,9 +139,12 @@ FileRead readPath(const std::string& path, std::size_t limit) {
         }
         return result;
     }
-    int fd = openWithoutWaiting(path);
+    int fd = openWithoutWaiting(path, links);
     if (fd < 0) {
-        result.status = (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
+        int error = errno;
+        result.status = (error == ENOENT || error == ENOTDIR) ? ReadStatus::Missing
+                        : (error == ELOOP && links == Links::Refuse && isLink(path)) ? ReadStatus::Link
+                                                                                       : ReadStatus::Unreadable;
         return result;
     }
     struct stat st {};
@@ -191,6 +189,7 @@ std::string readFailureText(ReadStatus status, std::size_t limit) {
             return limit >= (1u << 20) ? "too large (over " + std::to_string(limit >> 20) + " MiB)"
                                        : "too large (over " + std::to_string(limit) + " bytes)";
         case ReadStatus::Unreadable: return "cannot be read";
+        case ReadStatus::Link: return "a symbolic link, which is not followed";
     }
     return "";
 }
@@ -210,7 +209,7 @@ WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = freshName(path);
+        temp = temporaryNameFor(path);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return failureOf(errno);
     }
@@ -242,6 +241,28 @@ WriteResult replaceWholeFile(const std::string& path, std::string_view text) {
     return replaceWholeFile(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+std::string temporaryNameFor(const std::string& path) {
+    static std::mt19937_64 rng{std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr std::size_t NameLimit = 255, Suffix = 11;  // ".new." and six
+    auto slash = path.rfind('/');
+    std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::string name = path;
+    if (path.size() - nameStart > NameLimit - Suffix) name.resize(nameStart + NameLimit - Suffix);
+    name += ".new.";
+    for (int i = 0; i < 6; ++i) name += letters[rng() % (sizeof letters - 1)];
+    return name;
+}
+
+bool isTemporaryName(const std::string& name) {
+    if (name.size() < 12 || name.compare(name.size() - 11, 5, ".new.") != 0) return false;
+    for (std::size_t i = name.size() - 6; i < name.size(); ++i) {
+        char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
 std::string writeFailureText(const WriteResult& result) {
     if (result.ok()) return "";
     if (result.error == EINVAL) return "not a regular file";
@@ -261,14 +282,22 @@ RecordOpen openRecordFile(RecordFile& file, const std::string& path) {
     }
     // Opening never waits (a pipe, a device), and a missing file is created
     // exclusively, never through a dangling link.
-    constexpr int Flags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = ::open(path.c_str(), Flags);
-    if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), Flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    // A link at the name is never followed: records written through it would
+    // land in whatever file it points to.
+    constexpr int Flags = O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW;
+    int fd = -1;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        fd = ::open(path.c_str(), Flags);
+        // another program may create it at the same moment: then open that one
+        if (fd < 0 && errno == ENOENT) fd = ::open(path.c_str(), Flags | O_CREAT | O_EXCL, 0666);
+        if (fd >= 0 || errno != EEXIST) break;
+    }
+    if (fd < 0 && errno == ELOOP && isLink(path)) return RecordOpen::Link;
     if (fd < 0 && errno == EISDIR) return RecordOpen::NotRegular;
     bool writable = fd >= 0;
     // A read-only folder or file still lists and loads its maps; writes then fail.
-    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) fd = openWithoutWaiting(path);
-    if (fd < 0) return RecordOpen::Failed;
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) fd = openWithoutWaiting(path, Links::Refuse);
+    if (fd < 0) return errno == ELOOP && isLink(path) ? RecordOpen::Link : RecordOpen::Failed;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

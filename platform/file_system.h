@@ -25,7 +25,10 @@ bool regularFileReadable(const std::string& path);
 
 // ---- whole-file reads
 
-enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable };
+enum class ReadStatus { Ok, Missing, NotRegular, TooLarge, Unreadable, Link };
+
+// Whether a read may go through a symbolic link at the name itself.
+enum class Links { Follow, Refuse };
 
 struct FileRead {
     ReadStatus status = ReadStatus::Missing;
@@ -36,8 +39,9 @@ struct FileRead {
 constexpr std::size_t DefaultReadLimit = 16u << 20;
 
 // The file at path, read whole. A file larger than limit bytes is TooLarge and
-// is not read; a folder, pipe or device is NotRegular.
-FileRead readPath(const std::string& path, std::size_t limit = DefaultReadLimit);
+// is not read; a folder, pipe or device is NotRegular; under Links::Refuse a
+// symbolic link at the name is Link and is not followed.
+FileRead readPath(const std::string& path, std::size_t limit = DefaultReadLimit, Links links = Links::Follow);
 
 // "not found", "too large" and the like, for a message after the file's name.
 std::string readFailureText(ReadStatus status, std::size_t limit = DefaultReadLimit);
@@ -53,12 +57,18 @@ struct WriteResult {
 };
 
 // Writes the bytes to a fresh file beside path (created exclusively, never
-// through a link), flushes it to the disk and renames it over path, so that
+// through a link, its name within the 255-byte limit: see temporaryNameFor), flushes it to the disk and renames it over path, so that
 // what path held survives any failure whole; the fresh file is removed on every
 // failure. A file marked read-only, a folder and a special file at path are
 // refused; a replaced file's permissions carry over.
 WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 WriteResult replaceWholeFile(const std::string& path, std::string_view text);
+
+// The name of a fresh file beside path: its name, ".new." and six letters and
+// digits, the name shortened so that the whole stays within 255 bytes.
+std::string temporaryNameFor(const std::string& path);
+// True for a name that temporaryNameFor makes: what an interrupted write leaves.
+bool isTemporaryName(const std::string& name);
 
 // The failure in words ("No space left on device"), empty for success.
 std::string writeFailureText(const WriteResult& result);
@@ -72,11 +82,12 @@ struct RecordFile {
     bool writable = false;
 };
 
-enum class RecordOpen { ReadWrite, ReadOnly, NotRegular, Failed };
+enum class RecordOpen { ReadWrite, ReadOnly, NotRegular, Link, Failed };
 
 // Opens the file for reading and writing, creating it empty when missing; a
-// file or folder that refuses writing is opened for reading only. Anything but
-// a regular file (after links) is refused without waiting on it.
+// file or folder that refuses writing is opened for reading only. A symbolic
+// link at the name is never followed (Link), and anything but a regular file
+// is refused without waiting on it.
 RecordOpen openRecordFile(RecordFile& file, const std::string& path);
 void closeRecordFile(RecordFile& file);
 long long recordFileLength(const RecordFile& file);

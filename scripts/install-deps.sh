@@ -6,7 +6,7 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev l
           libbenchmark-dev libcli11-dev xvfb xdotool x11-apps imagemagick tiled python3
           clang libclang-rt-14-dev evilwm wmctrl dbus-x11
           emscripten chromium python3-websocket python3-pil
-          libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev zstd libcairo2-dev poppler-utils fonts-dejavu-core)
+          libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev zstd libcairo2-dev poppler-utils fonts-dejavu-core strace time)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

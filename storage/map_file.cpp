@@ -9,6 +9,22 @@ std::string mapFileName(std::int16_t n) { return "map" + std::to_string(n) + ".d
 
 std::int16_t mapFileExists(std::int16_t n) { return fileExists(mapFileName(n)); }
 
+std::int16_t mapNumberOf(const std::string& name) {
+    if (name.size() < 8 || name.size() > 12) return 0;
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::string n;
+    for (char c : name) n += lower(c);
+    if (n.compare(0, 3, "map") != 0 || n.compare(n.size() - 4, 4, ".dat") != 0) return 0;
+    std::string digits = n.substr(3, n.size() - 7);
+    if (digits.empty() || digits[0] == '0') return 0;
+    long v = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return 0;
+        v = v * 10 + (c - '0');
+    }
+    return v <= 32767 ? static_cast<std::int16_t>(v) : 0;
+}
+
 namespace {
 
 // Sign character (blank or '-'), digits, one blank.
@@ -88,6 +104,9 @@ bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image, std::s
 }
 
 MapFileResult saveMap(std::int16_t n) {
+    // A map file written without its record would be an orphan; a link is
+    // never written through.
+    if (indexIsLink()) return MapFileResult::IndexIsLink;
     // The name written stays lower case, even when an upper-case copy exists.
     WriteResult written = replaceWholeFile(mapFileName(n), formatMapFile(mapWidth, mapHeight, mapSize, hexMap));
     if (written.status == WriteStatus::DiskFull) return MapFileResult::DiskFull;
@@ -123,6 +142,8 @@ std::string mapFileMessage(MapFileResult result) {
         case MapFileResult::DiskFull: return "disk full!              map not saved.";
         case MapFileResult::NotWritable: return "cannot write the file!  map not saved.";
         case MapFileResult::IndexFailed: return "map saved, but its name could not be written.";
+        case MapFileResult::IndexIsLink: return "manames.dat is a link!  map not saved.";
+        case MapFileResult::Busy: return "the folder is busy!     map not saved.";
     }
     return "";
 }

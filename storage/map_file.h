@@ -8,9 +8,12 @@
 
 #include "control/map_model.h"
 
-enum class MapFileResult { Ok, Missing, Damaged, DiskFull, NotWritable, IndexFailed };
+enum class MapFileResult { Ok, Missing, Damaged, DiskFull, NotWritable, IndexFailed, IndexIsLink, Busy };
 
 std::string mapFileName(std::int16_t n);
+// The number of a file named like a map ("map" + digits without a leading zero
+// + ".dat", any letter case), or 0.
+std::int16_t mapNumberOf(const std::string& name);
 std::int16_t mapFileExists(std::int16_t n);
 
 // The text of a map file for the given map (exactly what the writer produces).
@@ -26,7 +29,8 @@ struct MapImage {
 bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image, std::string* fault = nullptr);
 
 // Writes the map completely beside the old file and only then replaces it;
-// then writes record n of the index with the description.
+// then writes record n of the index with the description. Nothing is written
+// when the index is a symbolic link.
 MapFileResult saveMap(std::int16_t n);
 // Reads the whole file first; on any failure nothing in memory changes.
 MapFileResult loadMap(std::int16_t n);

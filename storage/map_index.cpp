@@ -9,6 +9,7 @@
 namespace {
 
 RecordFile indexFile;
+bool indexLink = false;
 
 std::span<const std::uint8_t> bytesOf(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
@@ -20,7 +21,18 @@ bool openIndex() {
     // Anything but a regular file (a link to /dev/null, a pipe) stays closed, so
     // that a save reports that the description was not written.
     RecordOpen opened = openRecordFile(indexFile, resolveFileName(IndexFileName, NameUse::Write));
+    indexLink = opened == RecordOpen::Link;
     return opened == RecordOpen::ReadWrite || opened == RecordOpen::ReadOnly;
+}
+
+bool indexIsLink() { return indexLink; }
+
+bool indexWritable() { return indexFile.open && indexFile.writable; }
+
+bool indexRecordBlank(std::int16_t n) {
+    for (char c : readIndexRecord(n))
+        if (c != ' ' && c != '\0') return false;
+    return true;
 }
 
 void closeIndex() { closeRecordFile(indexFile); }

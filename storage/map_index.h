@@ -9,9 +9,15 @@ constexpr int IndexRecordBytes = 24;
 constexpr const char* IndexFileName = "manames.dat";
 
 // Opens the index for reading and writing, creating it empty when missing.
-// Returns false (and keeps running) when it can be neither opened nor created.
+// Returns false (and keeps running) when it can be neither opened nor created,
+// and when the name is a symbolic link, which is never followed.
 bool openIndex();
 void closeIndex();
+// True when the last openIndex found a symbolic link at the index's name.
+bool indexIsLink();
+bool indexWritable();
+// True when record n holds nothing but blanks and zero bytes, or lies past the end.
+bool indexRecordBlank(std::int16_t n);
 
 // The file length divided by 24, halves to even.
 std::int16_t countMaps();

@@ -150,12 +150,14 @@ bool sameView(const IndexedPicture& a, const IndexedPicture& b) {
 struct EditorRun {
     Scratch s;
     RunResult result;
-    explicit EditorRun(const std::map<std::string, std::string>& files = {}) {
+    std::string switches;
+    explicit EditorRun(const std::map<std::string, std::string>& files = {}, std::string editorSwitches = "")
+        : switches(std::move(editorSwitches)) {
         s.copyData();
         for (const auto& [name, bytes] : files) s.write(name, bytes);
     }
     void go(const std::string& script) {
-        result = s.run(enterEditor() + script);
+        result = s.run(enterEditor() + script, switches);
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(result.err.empty()) << result.err;
     }
@@ -200,7 +202,8 @@ TEST(MapBrowser, ReplacingAMapFileIsAskedFirst) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EditorRun run({{"manames.dat", five}, {"map2.dat", oldMap}, {"map6.dat", oldMap}});
+        // classic: map6.dat without its record stays unlisted, as the save as new finds it
+        EditorRun run({{"manames.dat", five}, {"map2.dat", oldMap}, {"map6.dat", oldMap}}, "--classic");
         run.go(options() + describe("new") + option(5) + c.script);
         for (const auto& [name, bytes] : c.expected) {
             if (bytes.empty()) {
@@ -215,6 +218,22 @@ TEST(MapBrowser, ReplacingAMapFileIsAskedFirst) {
             }
         }
     }
+}
+
+TEST(MapBrowser, AMapWithoutItsRecordIsListedAgainAndSaveAsNewPassesIt) {
+    // map6.dat lost its record (a save cut off between the two writes): the
+    // editor gives it one as it starts, and save as new takes map 7 unasked.
+    const std::string oldMap = mapText(16, 34, 3, {{{1, 1}, 56}});
+    const std::string five = numberedRecords(5);
+    EditorRun run({{"manames.dat", five}, {"map6.dat", oldMap}});
+    run.go(options() + describe("new") + option(5) + disk(4));
+    EXPECT_EQ(run.s.read("map6.dat"), oldMap);
+    EXPECT_EQ(run.s.read("map7.dat"), mapText(16, 17, 1));
+    EXPECT_EQ(run.s.read("manames.dat"), five + fitDescription("RECOVERED MAP 6") + fitDescription("NEW"));
+    // the classic editor leaves the index as it found it
+    EditorRun classic({{"manames.dat", five}, {"map6.dat", oldMap}}, "--classic");
+    classic.go("");
+    EXPECT_EQ(classic.s.read("manames.dat"), five);
 }
 
 TEST(MapBrowser, LoadBringsBackTheSavedMap) {

@@ -62,6 +62,35 @@ TEST(EditHistory, UndoAndRedoWalkEveryKindOfStep) {
     EXPECT_FALSE(redoStep(h, s));
 }
 
+TEST(EditHistory, PastItsBudgetTheOldestStepsGoAndTheNewestStay) {
+    EditHistory h;
+    MapState s = clearState(4);
+    // whole-map fills, alternating two terrains: each step changes 1,088 cells
+    auto fill = [&](int i) { change(h, s, [i](MapState& m) { m.map.cells.fill(static_cast<CellCode>(i % 2 ? 20 : 30)); }); };
+    fill(1);
+    const std::size_t fillBytes = h.bytes;
+    EXPECT_GE(fillBytes, 1088 * sizeof(CellChange));
+    h.cleanAt = 1;  // saved after the first fill
+    h.budget = 10 * fillBytes;
+    for (int i = 2; i <= 25; ++i) fill(i);
+    EXPECT_EQ(h.steps.size(), 10u);
+    EXPECT_LE(h.bytes, h.budget);
+    EXPECT_EQ(h.cleanAt, -1) << "the saved state lay in a dropped step";
+    // the ten newest steps undo; the map then holds what the 15th fill made
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(undoStep(h, s));
+    EXPECT_FALSE(undoStep(h, s));
+    EXPECT_EQ(s.map.at(1, 1), 20);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(redoStep(h, s));
+    EXPECT_EQ(s.map.at(32, 34), 20);
+    // a step larger than the whole budget is still kept, alone
+    h.budget = fillBytes / 2;
+    fill(26);
+    EXPECT_EQ(h.steps.size(), 1u);
+    EXPECT_EQ(h.bytes, fillBytes);
+    ASSERT_TRUE(undoStep(h, s));
+    EXPECT_EQ(s.map.at(1, 1), 20);
+}
+
 TEST(EditHistory, ANewChangeAfterUndoDropsTheRedoTail) {
     EditHistory h;
     MapState s = clearState(1);

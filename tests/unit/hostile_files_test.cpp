@@ -124,9 +124,16 @@ TEST(HostileFiles, AnIndexThatIsNoRegularFileIsNeverAFalseSuccess) {
         EXPECT_FALSE(openIndex());
         EXPECT_EQ(countMaps(), 0);
         setSmallMap();
-        // the map itself is saved; the user is told its name was not
-        EXPECT_EQ(saveMap(1), MapFileResult::IndexFailed);
-        EXPECT_EQ(readText("map1.dat"), formatMapFile(16, 17, 1, hexMap));
+        if (odd == Odd::LinkToDevice) {
+            // a link is never written through, and no map is left without its record
+            EXPECT_TRUE(indexIsLink());
+            EXPECT_EQ(saveMap(1), MapFileResult::IndexIsLink);
+            EXPECT_FALSE(fs::exists("map1.dat"));
+        } else {
+            // the map itself is saved; the user is told its name was not
+            EXPECT_EQ(saveMap(1), MapFileResult::IndexFailed);
+            EXPECT_EQ(readText("map1.dat"), formatMapFile(16, 17, 1, hexMap));
+        }
         closeIndex();
     }
     // A dangling link is not followed to create a file elsewhere.
@@ -136,12 +143,16 @@ TEST(HostileFiles, AnIndexThatIsNoRegularFileIsNeverAFalseSuccess) {
     EXPECT_FALSE(openIndex());
     EXPECT_FALSE(fs::exists("elsewhere/index"));
     closeIndex();
-    // A link to a regular file is that file.
+    // A link to a regular file outside the folder is not followed either: the
+    // records would land in that file.
     unit::writeFile("elsewhere/real", std::string(48, 'R'));
     fs::remove(IndexFileName);
     fs::create_symlink("elsewhere/real", IndexFileName);
-    ASSERT_TRUE(openIndex());
-    EXPECT_EQ(countMaps(), 2);
+    EXPECT_FALSE(openIndex());
+    EXPECT_TRUE(indexIsLink());
+    setSmallMap();
+    EXPECT_EQ(saveMap(1), MapFileResult::IndexIsLink);
+    EXPECT_EQ(readText("elsewhere/real"), std::string(48, 'R'));
     closeIndex();
 }
 
@@ -165,6 +176,25 @@ TEST(HostileFiles, ASaveNeverWritesThroughAPlantedLink) {
     // nothing else was left beside the maps: only the planted names
     EXPECT_EQ(entriesStartingWith("map1.dat."), 1);
     EXPECT_EQ(entriesStartingWith("map2.dat."), 1);
+}
+
+TEST(HostileFiles, NamesUpToTheLimitAreReplacedWholeAndTheirTemporaryNamesFit) {
+    unit::InScratchFolder folder;
+    for (std::size_t length : {1u, 8u, 244u, 245u, 250u, 255u}) {
+        SCOPED_TRACE(length);
+        std::string name(length, 'm');
+        std::string temp = temporaryNameFor(name);
+        EXPECT_LE(temp.size(), 255u);
+        EXPECT_TRUE(isTemporaryName(temp));
+        EXPECT_EQ(temporaryNameFor("sub/" + name).substr(0, 4), "sub/");
+        ASSERT_TRUE(replaceWholeFile(name, std::string_view("first")).ok());
+        ASSERT_TRUE(replaceWholeFile(name, std::string_view("second")).ok());
+        EXPECT_EQ(readText(name), "second");
+        fs::remove(name);
+    }
+    EXPECT_TRUE(fs::is_empty("."));
+    for (const char* name : {"map1.dat", "manames.dat", "map1.dat.new", "map1.dat.new.ABCDEF", "x.new.abc"})
+        EXPECT_FALSE(isTemporaryName(name)) << name;
 }
 
 TEST(HostileFiles, ReplacingRefusesWhatIsNoFileAndLeavesNothingBehind) {

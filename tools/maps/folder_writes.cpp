@@ -1,11 +1,14 @@
 #include "tools/maps/folder_writes.h"
 
 #include <filesystem>
+#include <iostream>
 #include <system_error>
 
 #include "control/map_model.h"
 #include "kit/font.h"
+#include "platform/folder_lock.h"
 #include "storage/map_index.h"
+#include "storage/map_numbers.h"
 #include "tools/tool_error.h"
 
 namespace fs = std::filesystem;
@@ -19,8 +22,28 @@ void enterFolder(const std::string& dir) {
     if (!fs::is_directory(dir, ec)) throw ToolError(dir + ": not a folder");
     fs::current_path(dir, ec);
     if (ec) throw ToolError(dir + ": cannot be entered (" + ec.message() + ")");
-    if (!openIndex()) throw ToolError(dir + ": " + IndexFileName + " can be neither opened nor created");
+    if (!openIndex()) {
+        if (indexIsLink())
+            throw ToolError(dir + ": " + IndexFileName +
+                            " is a symbolic link, which is never written through; put the index itself in the folder");
+        throw ToolError(dir + ": " + IndexFileName + " can be neither opened nor created");
+    }
 }
+
+// The folder held for the steps that go together; maps that lost their
+// record on the way get one back first, and the user hears of it.
+struct HeldFolder {
+    FolderLockScope lock;
+    explicit HeldFolder(const std::string& dir) {
+        if (lock.busy()) {
+            closeIndex();
+            throw ToolError(dir + ": another program is saving into this folder; try again in a moment");
+        }
+        for (std::int16_t n : recoverOrphanMaps())
+            std::cerr << "kvtool: " << dir << ": " << mapFileName(n) << " had no record in " << IndexFileName
+                      << "; it is listed again as \"" << recoveredDescription(n) << "\"\n";
+    }
+};
 
 std::string numbered(std::int16_t n) { return "map " + std::to_string(n) + " (" + mapFileName(n) + ")"; }
 
@@ -53,13 +76,20 @@ std::int16_t addMapToFolder(const std::string& dir, const MapImage& map, const s
                             std::int16_t number, bool force) {
     std::string text = editorDescription(description);
     enterFolder(dir);
+    HeldFolder held(dir);
     if (number == 0) {
-        std::int16_t count = countMaps();
-        if (count >= 32767) throw ToolError(dir + ": the folder holds 32767 maps, as many as the editor lists");
-        number = static_cast<std::int16_t>(count + 1);
+        number = firstFreeMapNumber();
+        if (number == 0) {
+            closeIndex();
+            throw ToolError(dir + ": every map number up to 32767 is taken, as many as the editor lists");
+        }
     }
-    if (!force && mapFileExists(number))
-        throw ToolError(dir + ": " + numbered(number) + " exists; give --force to replace it");
+    // Whoever wrote that map, it is kept: the tool never offers to replace it.
+    if (!force && !mapNameFree(number)) {
+        closeIndex();
+        throw ToolError(dir + ": " + numbered(number) + " exists and is kept; leave out --number to add the map " +
+                        "as the first free number");
+    }
     mapWidth = map.width;
     mapHeight = map.height;
     mapSize = map.sizeCode;
@@ -76,6 +106,7 @@ std::int16_t addMapToFolder(const std::string& dir, const MapImage& map, const s
 void renameMapInFolder(const std::string& dir, std::int16_t number, const std::string& description) {
     std::string text = editorDescription(description);
     enterFolder(dir);
+    HeldFolder held(dir);
     if (number < 1 || (number > countMaps() && !mapFileExists(number)))
         throw ToolError(dir + ": there is no map " + std::to_string(number) + " (the index has " +
                         std::to_string(countMaps()) + " records)");

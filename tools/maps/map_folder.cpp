@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/file_system.h"
 #include "platform/files.h"
 #include "storage/map_index.h"
 #include "tools/maps/map_render.h"
@@ -63,19 +64,6 @@ std::string numberColumn(int n) {
 
 }  // namespace
 
-std::int16_t mapNumberOf(const std::string& name) {
-    std::string n = lowerCase(name);
-    if (n.size() < 8 || n.compare(0, 3, "map") != 0 || n.compare(n.size() - 4, 4, ".dat") != 0) return 0;
-    std::string digits = n.substr(3, n.size() - 7);
-    if (digits.empty() || digits.size() > 5 || digits[0] == '0') return 0;
-    long v = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return 0;
-        v = v * 10 + (c - '0');
-    }
-    return v <= 32767 ? static_cast<std::int16_t>(v) : 0;
-}
-
 std::string descriptionText(const std::string& record) {
     std::string out;
     for (char c : record) {
@@ -113,6 +101,10 @@ MapFolder readMapFolder(const std::string& dir) {
         std::string name = it->path().filename().string();
         std::error_code kind;
         if (it->is_directory(kind)) continue;
+        if (isTemporaryName(name)) {
+            folder.leftovers.push_back(name);
+            continue;
+        }
         if (lowerCase(name) == IndexFileName) {
             // The editor opens the exact name when it exists, else the first in order.
             if (!folder.hasIndex || name == IndexFileName || (folder.indexName != IndexFileName && name < folder.indexName))
@@ -134,9 +126,15 @@ MapFolder readMapFolder(const std::string& dir) {
         bool firstOfNumber = i == 0 || folder.files[i - 1].number != f.number;
         f.shadowed = exactExists ? f.name != exact : !firstOfNumber;
     }
+    std::sort(folder.leftovers.begin(), folder.leftovers.end());
     if (folder.hasIndex) {
-        auto bytes = readWholeFile(join(dir, folder.indexName));
-        if (!bytes) throw ToolError(join(dir, folder.indexName) + ": cannot be read");
+        FileRead read = readPath(join(dir, folder.indexName), DefaultReadLimit, Links::Refuse);
+        if (read.status == ReadStatus::Link) {
+            folder.indexIsLink = true;
+            return folder;
+        }
+        if (!read.ok()) throw ToolError(join(dir, folder.indexName) + ": " + readFailureText(read.status));
+        auto bytes = &read.bytes;
         folder.indexBytes = static_cast<long long>(bytes->size());
         int count = countMapsForLength(folder.indexBytes);
         for (int n = 1; n <= count; ++n) {
@@ -179,16 +177,34 @@ CheckReport checkFolder(const MapFolder& folder) {
     int count = static_cast<int>(folder.records.size());
     if (!folder.hasIndex) {
         if (!folder.files.empty()) problem(std::string(IndexFileName) + ": missing, so the editor lists no maps");
+    } else if (folder.indexIsLink) {
+        problem(folder.indexName + ": a symbolic link, which the editor never follows, so it lists no maps");
     } else if (folder.indexBytes % IndexRecordBytes != 0) {
         problem(folder.indexName + ": " + std::to_string(folder.indexBytes) +
                 " bytes, not a whole number of 24-byte records");
     }
     for (int n = 1; n <= count; ++n) {
         std::string text = descriptionText(folder.records[n - 1]);
-        if (!text.empty() && !openedFile(folder, static_cast<std::int16_t>(n)))
+        if (openedFile(folder, static_cast<std::int16_t>(n))) continue;
+        if (!text.empty()) {
             problem(folder.indexName + ": record " + std::to_string(n) + " \"" + text + "\" has no map file " +
                     mapFileName(static_cast<std::int16_t>(n)));
+            continue;
+        }
+        // a run of blank records without maps is one problem: rows that answer "file not present!"
+        int last = n;
+        while (last < count && descriptionText(folder.records[last]).empty() &&
+               !openedFile(folder, static_cast<std::int16_t>(last + 1)))
+            ++last;
+        problem(folder.indexName + (last == n ? ": record " + std::to_string(n) + " is blank and has"
+                                              : ": records " + std::to_string(n) + "-" + std::to_string(last) +
+                                                    " are blank and have") +
+                " no map file; the editor lists " + (last == n ? "it as a row" : "them as rows") + " that load" +
+                (last == n ? "s" : "") + " nothing");
+        n = last;
     }
+    for (const auto& name : folder.leftovers)
+        problem(name + ": left over from a write that was cut off; what it replaced is whole, and it can be removed");
     for (const auto& f : folder.files) {
         if (f.shadowed) {
             const FolderMapFile* opened = openedFile(folder, f.number);

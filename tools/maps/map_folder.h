@@ -9,10 +9,6 @@
 
 #include "storage/map_file.h"
 
-// The number of a file named like the editor's maps ("map" + digits without a
-// leading zero + ".dat", any letter case), or 0.
-std::int16_t mapNumberOf(const std::string& name);
-
 // An index record as text: blanks at the end dropped, zero bytes (never
 // written) read as blanks, other bytes outside printable ASCII as '?'.
 std::string descriptionText(const std::string& record);
@@ -30,7 +26,9 @@ struct FolderMapFile {
 struct MapFolder {
     std::string dir;
     bool hasIndex = false;
+    bool indexIsLink = false;       // never read: the editor does not follow it
     std::string indexName;          // as it is on the disk
+    std::vector<std::string> leftovers;  // temporary files of writes that were cut off
     long long indexBytes = 0;
     std::vector<std::string> records;  // 24 bytes each, record 1 first; zeros past the file's end
     std::vector<FolderMapFile> files;  // by number, then name
