@@ -21,7 +21,7 @@ function(kv_web_site target site)
     -fexceptions
     -sASYNCIFY=1
     -sASYNCIFY_STACK_SIZE=65536
-    "-sASYNCIFY_IMPORTS=['kv_wait_input']"
+    "-sASYNCIFY_IMPORTS=['kv_wait_input','kv_lock_folder']"
     -sENVIRONMENT=web
     -sALLOW_MEMORY_GROWTH=1
     -lidbfs.js

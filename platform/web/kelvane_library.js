@@ -52,6 +52,28 @@ mergeInto(LibraryManager.library, {
     Module.kv.programEnded(status);
   },
 
+  // The maps folder's lock around the steps of a save that go together
+  // (platform/folder_lock.h): sleeps until the site's lock is held and what
+  // other tabs stored is in /maps, then answers 0; 1 when another tab held it
+  // for waitMs; 2 when the browser offers no lock (what other tabs stored is
+  // read in all the same).
+  kv_lock_folder__deps: ['$Asyncify'],
+  kv_lock_folder__sig: 'ii',
+  kv_lock_folder: function(waitMs) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      Module.kv.lockFolder(waitMs).then(function(answer) {
+        wakeUp(answer);
+      }, function() {
+        wakeUp(2);
+      });
+    });
+  },
+
+  // Lets the lock go once this save's writes are in the browser's storage.
+  kv_unlock_folder: function() {
+    Module.kv.unlockFolder();
+  },
+
   // fsync: waits for the maps folder to reach the browser's storage. The
   // runtime's own version reports a failed sync as success (it hands the
   // failure back as a function, which the program reads as 0), so a map that

@@ -20,7 +20,6 @@ Module.kv = (function() {
     areaWidth: 0, areaHeight: 0,
     ended: null,         // the program's exit status once it has ended
     storageError: null,  // why the maps cannot be kept, when they cannot
-    syncChain: Promise.resolve(),
   };
 
   // Kinds of events, as in web_page.h.
@@ -196,33 +195,45 @@ Module.kv = (function() {
   kv.programEnded = function(status) {
     kv.ended = status;
     kv.waiting = false;
+    if (kv.folderRelease) kv.unlockFolder();  // an end while saving lets the other tabs save
     if (Module.onProgramEnded) Module.onProgramEnded(status);
   };
 
   // ---- the maps folder ----
 
-  // IndexedDB writes of the maps folder, one at a time, in order. The runtime's
-  // own reconcile loses failures (its error handlers read `this` of an arrow
-  // function, and an aborted transaction calls nothing back): this one
-  // reports every failure and writes all or nothing.
-  function reconcile(src, dst, callback) {
-    var create = [], remove = [];
-    Object.keys(src.entries).forEach(function(key) {
-      var e = src.entries[key], e2 = dst.entries[key];
-      if (!e2 || e.timestamp.getTime() != e2.timestamp.getTime()) create.push(key);
-    });
-    Object.keys(dst.entries).forEach(function(key) {
-      if (!src.entries[key]) remove.push(key);
-    });
-    if (!create.length && !remove.length) return callback(null);
-    var db = src.type === 'remote' ? src.db : dst.db;
+  // Every tab of the site has its own copy of the maps folder (MEMFS, filled
+  // from IndexedDB when the page opens) and writes it back there. A tab writes
+  // only what it changed itself: `known` holds, for each entry, the stored
+  // timestamp of the version this tab last loaded or stored. An entry whose
+  // local timestamp is still that one is this tab's stale copy, never written
+  // over a newer one; an entry is removed from the storage only when this tab
+  // knew that very version and has since removed it. What other tabs stored
+  // comes in by a pull (storage to folder), which takes every entry whose
+  // stored version is not the one this tab knew.
+  //
+  // The steps of a save that must go together (choosing a number, writing the
+  // map file, writing its record) run under the site's lock (Web Locks), taken
+  // by kv_lock_folder and the page's upload: the holder first pulls, so it
+  // counts and writes over what every other tab stored.
+  var LockName = 'kelvane-maps';
+  kv.known = {};        // path -> stored timestamp (ms) of the version this tab has in step with the storage
+  kv.pullError = null;  // why the pull under the held lock failed: nothing may be stored until it is let go
+  kv.folderRelease = null;  // lets the site's lock go, while this tab holds it
+
+  function timeOf(entry) {
+    return entry.timestamp instanceof Date ? entry.timestamp.getTime() : +entry.timestamp;
+  }
+
+  // One IndexedDB transaction with every failure reported: work(store, done)
+  // makes the requests and calls done(err) for each; the first failure aborts
+  // the whole, and callback(err) comes once, when it completed or not.
+  function transact(db, mode, work, callback) {
     var transaction;
     try {
-      transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      transaction = db.transaction([IDBFS.DB_STORE_NAME], mode);
     } catch (e) {
       return callback(e);
     }
-    var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
     var failure = null, finished = false;
     function finish(err) {
       if (finished) return;
@@ -235,32 +246,130 @@ Module.kv = (function() {
       try { transaction.abort(); } catch (e) { finish(failure); }
     }
     transaction.oncomplete = function() { finish(failure); };
-    transaction.onabort = function() { finish(failure || transaction.error || new Error('storage write aborted')); };
+    transaction.onabort = function() { finish(failure || transaction.error || new Error('storage transaction aborted')); };
     transaction.onerror = function(e) {
-      if (!failure) failure = e.target.error || new Error('storage write failed');
+      if (!failure) failure = e.target.error || new Error('storage request failed');
       e.preventDefault();
     };
     try {
-      create.sort().forEach(function(path) {
-        if (dst.type === 'local') {
-          IDBFS.loadRemoteEntry(store, path, function(err, entry) {
-            if (err) return done(err);
-            IDBFS.storeLocalEntry(path, entry, done);
-          });
-        } else {
-          IDBFS.loadLocalEntry(path, function(err, entry) {
-            if (err) return done(err);
-            IDBFS.storeRemoteEntry(store, path, entry, done);
-          });
-        }
-      });
-      remove.sort().reverse().forEach(function(path) {
-        if (dst.type === 'local') IDBFS.removeLocalEntry(path, done);
-        else IDBFS.removeRemoteEntry(store, path, done);
-      });
+      work(transaction.objectStore(IDBFS.DB_STORE_NAME), done);
     } catch (e) {
       done(e);
     }
+  }
+
+  function request(req, done, then) {
+    req.onsuccess = function() {
+      try { then(req.result); } catch (e) { done(e); }
+    };
+    req.onerror = function(e) {
+      e.preventDefault();
+      done(req.error || new Error('storage request failed'));
+    };
+  }
+
+  // Folder to storage: what this tab changed since it was last in step, in one
+  // transaction, all or nothing. The runtime's own reconcile mirrors the whole
+  // folder, removing whatever another tab stored, and loses failures (its error
+  // handlers read `this` of an arrow function, and an aborted transaction
+  // calls nothing back).
+  function push(local, remote, callback) {
+    var known = kv.known, create = [], inStep = [], remove = [];
+    Object.keys(local.entries).forEach(function(path) {
+      var t = timeOf(local.entries[path]), stored = remote.entries[path];
+      if (known[path] === t) return;  // unchanged here: another tab's newer version stays
+      if (stored && timeOf(stored) === t) inStep.push(path);
+      else create.push(path);
+    });
+    Object.keys(known).forEach(function(path) {
+      if (!local.entries[path] && remote.entries[path]) remove.push(path);
+    });
+    var settle = function() {
+      Object.keys(known).forEach(function(path) {
+        if (!local.entries[path]) delete known[path];
+      });
+      inStep.forEach(function(path) { known[path] = timeOf(local.entries[path]); });
+    };
+    if (!create.length && !remove.length) {
+      settle();
+      return callback(null);
+    }
+    var stored = {};
+    transact(remote.db, 'readwrite', function(store, done) {
+      create.sort().forEach(function(path) {
+        IDBFS.loadLocalEntry(path, function(err, entry) {
+          if (err) return done(err);
+          stored[path] = timeOf(entry);
+          IDBFS.storeRemoteEntry(store, path, entry, done);
+        });
+      });
+      // the stored version is read again inside this transaction: only the one
+      // this tab knew is removed
+      remove.sort().reverse().forEach(function(path) {
+        request(store.get(path), done, function(entry) {
+          if (entry && timeOf(entry) === known[path]) request(store.delete(path), done, function() {});
+        });
+      });
+    }, function(err) {
+      if (err) return callback(err);
+      settle();
+      Object.keys(stored).forEach(function(path) { known[path] = stored[path]; });
+      callback(null);
+    });
+  }
+
+  // Storage to folder: every entry whose stored version is not the one this
+  // tab knew is loaded (a change of this tab's own still to be stored stays),
+  // and an entry gone from the storage is removed here only when this tab had
+  // that version in storage and has not changed it since. The entries are read
+  // in one transaction and put into the folder together once all were read.
+  // A file the program keeps open (the index) is rewritten in place, in the
+  // same node: FS.writeFile truncates an existing file and writes it again.
+  function pull(remote, local, callback) {
+    var known = kv.known, load = [], inStep = [], remove = [];
+    Object.keys(remote.entries).forEach(function(path) {
+      var t = timeOf(remote.entries[path]), here = local.entries[path];
+      if (here && timeOf(here) === t) inStep.push(path);
+      else if (known[path] !== t) load.push(path);
+    });
+    Object.keys(local.entries).forEach(function(path) {
+      if (!remote.entries[path] && known[path] === timeOf(local.entries[path])) remove.push(path);
+    });
+    var settle = function() {
+      Object.keys(known).forEach(function(path) {
+        if (!remote.entries[path]) delete known[path];
+      });
+      inStep.forEach(function(path) { known[path] = timeOf(remote.entries[path]); });
+    };
+    kv.lastPull = { loaded: load.slice(), removed: remove.slice() };
+    if (!load.length && !remove.length) {
+      settle();
+      return callback(null);
+    }
+    var loaded = {};
+    transact(remote.db, 'readonly', function(store, done) {
+      load.forEach(function(path) {
+        request(store.get(path), done, function(entry) {
+          if (entry) loaded[path] = entry;  // removed since it was listed: left as it is here
+        });
+      });
+    }, function(err) {
+      if (err) return callback(err);
+      var failure = null;
+      function done(e) { if (e && !failure) failure = e; }
+      Object.keys(loaded).sort().forEach(function(path) { IDBFS.storeLocalEntry(path, loaded[path], done); });
+      remove.sort().reverse().forEach(function(path) { IDBFS.removeLocalEntry(path, done); });
+      if (failure) return callback(failure);
+      settle();
+      Object.keys(loaded).forEach(function(path) { known[path] = timeOf(loaded[path]); });
+      remove.forEach(function(path) { delete known[path]; });
+      callback(null);
+    });
+  }
+
+  function reconcile(src, dst, callback) {
+    if (dst.type === 'local') pull(src, dst, callback);
+    else push(src, dst, callback);
   }
 
   // Opening the database and listing what it holds, again with every failure
@@ -333,11 +442,20 @@ Module.kv = (function() {
     });
   }
 
-  // Writes the maps folder to the browser's storage; resolves once it is there.
-  kv.syncMaps = function() {
-    var run = function() { return syncOnce(false); };
+  // Pushes and pulls run one at a time, in the order asked.
+  kv.syncChain = Promise.resolve();
+  function queued(populate) {
+    var run = function() { return syncOnce(populate); };
     var result = kv.syncChain.then(run, run);
     kv.syncChain = result.catch(function() {});
+    return result;
+  }
+
+  // Writes this tab's changes to the browser's storage; resolves once they are
+  // there. Refused while the pull under the held lock failed: a save counted
+  // from a folder that may be stale would write over another tab's maps.
+  kv.syncMaps = function() {
+    var result = kv.pullError ? Promise.reject(kv.pullError) : queued(false);
     result.then(function() {
       if (Module.onMapsChanged) Module.onMapsChanged();
     }, function(err) {
@@ -345,6 +463,123 @@ Module.kv = (function() {
       if (Module.onMapsChanged) Module.onMapsChanged();
     });
     return result;
+  };
+
+  // Reads in what other tabs stored; resolves once the folder holds it.
+  kv.pullMaps = function() {
+    if (kv.storageError) return Promise.resolve();
+    var result = queued(true);
+    result.then(function() {
+      if (Module.onMapsChanged && kv.lastPull && (kv.lastPull.loaded.length || kv.lastPull.removed.length))
+        Module.onMapsChanged();
+    }, function(err) {
+      console.error('kelvane: the maps stored by other tabs could not be read:', err);
+    });
+    return result;
+  };
+
+  // ---- the site's lock ----
+
+  var locks = typeof navigator === 'object' && navigator.locks && typeof navigator.locks.request === 'function'
+    ? navigator.locks : null;
+
+  // Resolves with the function that lets the lock go once it is held, or null
+  // when another tab held it for the whole wait (waitMs 0: only if free at
+  // once); rejects when the browser offers the page no lock.
+  function requestLock(waitMs) {
+    if (!locks) return Promise.reject(new Error('this browser offers no Web Locks'));
+    return new Promise(function(resolve, reject) {
+      var options = { mode: 'exclusive' }, timer = null;
+      if (!(waitMs > 0)) {
+        options.ifAvailable = true;
+      } else if (typeof AbortController === 'function') {
+        var controller = new AbortController();
+        options.signal = controller.signal;
+        timer = setTimeout(function() { controller.abort(); }, Math.min(waitMs, 0x7fffffff));
+      }
+      var granted = false;
+      var asked;
+      try {
+        asked = locks.request(LockName, options, function(lock) {
+          if (timer) clearTimeout(timer);
+          if (!lock) return resolve(null);
+          granted = true;
+          // held until letGo is called
+          return new Promise(function(letGo) { resolve(letGo); });
+        });
+      } catch (e) {
+        if (timer) clearTimeout(timer);
+        return reject(e);
+      }
+      asked.catch(function(err) {
+        if (timer) clearTimeout(timer);
+        if (granted) return;
+        if (err && err.name === 'AbortError') resolve(null);
+        else reject(err || new Error('the lock was refused'));
+      });
+    });
+  }
+
+  // The program's lock (kv_lock_folder): 0 once held and the folder pulled, 1
+  // when another tab held it for waitMs, 2 when the browser offers no lock
+  // (pulled all the same). A failed pull leaves the lock held, and the writes
+  // under it are refused until it is let go: the save fails as any failed
+  // write does.
+  kv.lockFolder = function(waitMs) {
+    function pullFirst(answer) {
+      return kv.pullMaps().then(function() {
+        kv.pullError = null;
+        return answer;
+      }, function(err) {
+        kv.pullError = err || new Error('the stored maps could not be read');
+        return answer;
+      });
+    }
+    return requestLock(waitMs).then(function(letGo) {
+      if (!letGo) return 1;
+      kv.folderRelease = letGo;
+      return pullFirst(0);
+    }, function(err) {
+      if (!kv.warnedNoLock) console.warn('kelvane: saving without the site\'s lock:', err);
+      kv.warnedNoLock = true;
+      return pullFirst(2);
+    });
+  };
+
+  // Lets the lock go once the pushes asked for under it have ended, so that
+  // the next holder pulls what they stored.
+  function releaseFolder() {
+    var letGo = kv.folderRelease;
+    kv.folderRelease = null;
+    kv.syncChain.then(function() {
+      kv.pullError = null;
+      if (letGo) letGo();
+    });
+  }
+
+  // The program's unlock (kv_unlock_folder): whatever it changed under the lock
+  // without an fsync is pushed too before the lock goes. Nothing is pushed
+  // after a failed pull.
+  kv.unlockFolder = function() {
+    if (!kv.pullError) kv.syncMaps().catch(function() {});
+    releaseFolder();
+  };
+
+  // Runs work() with the lock held and the folder pulled, then lets go; for
+  // the page's own writes (uploads) and pulls. Rejects when another tab held
+  // the folder for waitMs (30 s unless given).
+  kv.withFolderLock = function(work, waitMs) {
+    return kv.lockFolder(waitMs === undefined ? 30000 : waitMs).then(function(answer) {
+      if (answer === 1) throw new Error('another tab kept the maps folder busy; try again');
+      var result;
+      try {
+        result = Promise.resolve(work());
+      } catch (e) {
+        result = Promise.reject(e);
+      }
+      var release = function() { if (answer === 0) releaseFolder(); else kv.pullError = null; };
+      return result.then(function(value) { release(); return value; }, function(err) { release(); throw err; });
+    });
   };
 
   kv.mapsFolder = MapsFolder;
@@ -359,11 +594,33 @@ Module.kv = (function() {
     return FS.readFile(MapsFolder + '/' + name);
   };
 
-  // Puts files into the maps folder and writes them to storage.
-  kv.writeFiles = function(files) {
-    files.forEach(function(f) { FS.writeFile(MapsFolder + '/' + f.name, f.bytes); });
-    return kv.syncMaps();
+  // Puts one file into the maps folder (an existing file keeps its node, so
+  // the program's open index stays the same file); not yet stored.
+  kv.writeFile = function(name, bytes) {
+    FS.writeFile(MapsFolder + '/' + name, bytes);
   };
+
+  // Puts files into the maps folder and writes them to storage, holding the
+  // folder as a save does: an upload and another tab's save never interleave.
+  kv.writeFiles = function(files) {
+    return kv.withFolderLock(function() {
+      if (kv.pullError) throw kv.pullError;
+      files.forEach(function(f) { kv.writeFile(f.name, f.bytes); });
+      return kv.syncMaps();
+    });
+  };
+
+  // When the page comes back into view, it reads in what other tabs stored
+  // meanwhile (its list, and the program's, then show it). One at a time.
+  var catchingUp = false;
+  function catchUp() {
+    if (catchingUp || kv.storageError || !kv.ready) return;
+    if (typeof document === 'object' && document.visibilityState === 'hidden') return;
+    catchingUp = true;
+    kv.withFolderLock(function() {}).catch(function() {}).then(function() { catchingUp = false; });
+  }
+  if (typeof document === 'object') document.addEventListener('visibilitychange', catchUp);
+  if (typeof window === 'object') window.addEventListener('focus', catchUp);
 
   Module.preRun = Module.preRun || [];
   if (typeof Module.preRun === 'function') Module.preRun = [Module.preRun];
@@ -374,10 +631,17 @@ Module.kv = (function() {
     FS.mkdir(MapsFolder);
     FS.mount(IDBFS, {}, MapsFolder);
     addRunDependency('kelvane-maps');
-    syncOnce(true).catch(function(err) {
+    // the first read waits (a while at most) for a save in another tab to finish
+    var letGo = null;
+    requestLock(10000).catch(function() { return null; }).then(function(release) {
+      letGo = release;
+      return syncOnce(true);
+    }).catch(function(err) {
       kv.storageError = err || new Error('no browser storage');
       console.error('kelvane: the browser storage cannot be read:', err);
     }).then(function() {
+      if (letGo) letGo();
+      kv.ready = true;
       if (Module.onStorageReady) Module.onStorageReady(kv.storageError);
       removeRunDependency('kelvane-maps');
     });

@@ -104,7 +104,8 @@ class Test:
         data = set(os.listdir(self.data_dir))
         out = {}
         for name in os.listdir(folder):
-            if name in data or name == "run.script" or name.endswith(".png"):
+            # the desktop's lock file is no map: the page locks with the browser's own locks
+            if name in data or name in ("run.script", ".kelvane.lock") or name.endswith(".png"):
                 continue
             out[name] = open(os.path.join(folder, name), "rb").read()
         return out

@@ -179,46 +179,137 @@ var Module = (function() {
 
   // ---- upload ----
 
+  // Limits of one upload, checked before anything is unpacked or kept:
+  //   a map file at most 1 MiB (the most the editor reads; it writes about 7 KB),
+  //   the index at most 32,767 records of 24 bytes (786,408 bytes),
+  //   32 MiB unpacked in all, at most 32,768 files (every map and the index),
+  //   and the chosen files themselves at most 40 MiB together (32 MiB and room
+  //   for the headers of a .zip), so that nothing larger is even read.
+  var LargestIndex = 32767 * IndexRecordBytes;
+  var LargestUpload = 32 << 20;
+  var MostFiles = 32768;
+  var LargestChosen = LargestUpload + (8 << 20);
+
+  function sizeText(n) {
+    if (n >= 1 << 20) return (n % (1 << 20) ? (n / (1 << 20)).toFixed(1) : String(n / (1 << 20))) + ' MiB';
+    return n.toLocaleString('en-US') + ' bytes';
+  }
+
+  function refusal(text) {
+    var e = new Error(text);
+    e.refusal = true;
+    return e;
+  }
+
+  // The name an uploaded file is kept under (lower case, without folders), or
+  // '' for a file the maps folder does not take.
+  function keptName(name) {
+    var base = name.replace(/^.*[\/\\]/, '').toLowerCase();
+    return mapNumber(base) || base === IndexName ? base : '';
+  }
+
+  function largestFor(name) {
+    return name === IndexName ? LargestIndex : LargestMapFile;
+  }
+
+  function tooLarge(what, size, name) {
+    return refusal(what + ' is ' + sizeText(size) + '; ' + (name === IndexName ? 'the index' : 'a map file') +
+                   ' may be at most ' + sizeText(largestFor(name)) + '.');
+  }
+
   document.getElementById('upload').addEventListener('change', function(e) {
     var chosen = Array.prototype.slice.call(e.target.files);
     e.target.value = '';
-    Promise.all(chosen.map(function(file) {
-      return file.arrayBuffer().then(function(buffer) {
-        var bytes = new Uint8Array(buffer);
-        if (/\.zip$/i.test(file.name)) return readZip(bytes);
-        return [{ name: file.name, bytes: bytes }];
-      });
-    })).then(function(lists) {
-      takeUploads([].concat.apply([], lists));
-    }).catch(function(err) {
-      say('Nothing was uploaded: ' + err.message);
+    upload(chosen).catch(function(err) {
+      say('Nothing was uploaded: ' + (err && err.message || err));
     });
   });
 
-  function takeUploads(files) {
-    var accepted = {}, skipped = [];
-    files.forEach(function(f) {
-      var base = f.name.replace(/^.*[\/\\]/, '');
-      var lower = base.toLowerCase();
-      var limit = lower === IndexName ? 32767 * IndexRecordBytes : LargestMapFile;
-      if ((mapNumber(base) || lower === IndexName) && f.bytes.length <= limit) accepted[lower] = f.bytes;
-      else skipped.push(base);
+  // Reads the chosen files (.zip files listed first, nothing unpacked), checks
+  // every limit on what they say they hold, then unpacks one entry at a time.
+  function upload(chosen) {
+    var skipped = [], wanted = [], reading = 0;
+    chosen.forEach(function(file) {
+      if (/\.zip$/i.test(file.name) || keptName(file.name)) {
+        reading += file.size;
+        wanted.push(file);
+      } else {
+        skipped.push(file.name);
+      }
     });
+    if (reading > LargestChosen)
+      return Promise.reject(refusal('the chosen files come to ' + sizeText(reading) + '; an upload may be at most ' +
+                                    sizeText(LargestChosen) + '.'));
+    var pieces = [];  // { name (kept), what (for messages), size, take() -> Promise of bytes }
+    return wanted.reduce(function(before, file) {
+      return before.then(function() {
+        if (/\.zip$/i.test(file.name)) {
+          return file.arrayBuffer().then(function(buffer) {
+            var listed = listZip(new Uint8Array(buffer), file.name);
+            skipped = skipped.concat(listed.skipped);
+            pieces = pieces.concat(listed.entries);
+          });
+        }
+        var name = keptName(file.name);
+        if (file.size > largestFor(name)) throw tooLarge(file.name, file.size, name);
+        pieces.push({ name: name, what: file.name, size: file.size, take: function() {
+          return file.arrayBuffer().then(function(b) { return new Uint8Array(b); });
+        } });
+      });
+    }, Promise.resolve()).then(function() {
+      if (pieces.length > MostFiles)
+        throw refusal('it holds ' + pieces.length.toLocaleString('en-US') + ' map files; at most ' +
+                      MostFiles.toLocaleString('en-US') + ' are taken at once.');
+      var total = pieces.reduce(function(sum, p) { return sum + p.size; }, 0);
+      if (total > LargestUpload)
+        throw refusal('the files come to ' + sizeText(total) + ' unpacked; an upload may be at most ' +
+                      sizeText(LargestUpload) + '.');
+      var files = [];
+      return pieces.reduce(function(before, piece) {
+        return before.then(function() {
+          return piece.take().then(function(bytes) { files.push({ name: piece.name, bytes: bytes }); });
+        });
+      }, Promise.resolve()).then(function() { takeUploads(files, skipped); });
+    });
+  }
+
+  function takeUploads(files, skipped) {
+    var accepted = {};
+    files.forEach(function(f) { accepted[f.name] = f.bytes; });
     var names = Object.keys(accepted).sort();
     if (!names.length) {
       say('Nothing was uploaded: only map files (mapN.dat), manames.dat or a .zip of them are taken.' +
           (skipped.length ? ' Skipped: ' + skipped.join(', ') : ''));
       return;
     }
-    var present = module.kv.listFiles();
-    var replaced = names.filter(function(name) { return present.indexOf(name) >= 0; });
-    if (replaced.length && !confirm('Replace ' + replaced.join(', ') + ' in this browser with the uploaded file(s)?')) {
-      say('Nothing was uploaded.');
-      return;
+    var confirmed = {};
+    // The folder is held from reading in what other tabs stored to storing the
+    // upload; the question before replacing files is asked without holding it.
+    function store() {
+      return module.kv.withFolderLock(function() {
+        if (module.kv.pullError) throw module.kv.pullError;
+        var present = module.kv.listFiles();
+        var ask = names.filter(function(name) { return present.indexOf(name) >= 0 && !confirmed[name]; });
+        if (ask.length) return { ask: ask };
+        names.forEach(function(name) { module.kv.writeFile(name, accepted[name]); });
+        return module.kv.syncMaps().then(function() { return { stored: true }; });
+      });
     }
-    module.kv.writeFiles(names.map(function(name) { return { name: name, bytes: accepted[name] }; })).then(function() {
-      say('Uploaded ' + names.join(', ') + '.' + (skipped.length ? ' Skipped: ' + skipped.join(', ') + '.' : ''));
-    }, function(err) {
+    function attempt() {
+      return store().then(function(outcome) {
+        if (outcome.stored) {
+          say('Uploaded ' + names.join(', ') + '.' + (skipped.length ? ' Skipped: ' + skipped.join(', ') + '.' : ''));
+          return;
+        }
+        if (!confirm('Replace ' + outcome.ask.join(', ') + ' in this browser with the uploaded file(s)?')) {
+          say('Nothing was uploaded.');
+          return;
+        }
+        outcome.ask.forEach(function(name) { confirmed[name] = true; });
+        return attempt();
+      });
+    }
+    attempt().catch(function(err) {
       say('The uploaded files could not be stored in this browser: ' + err);
     });
   }
@@ -282,39 +373,107 @@ var Module = (function() {
     return new Blob(parts.concat(central, [end]));
   }
 
-  function inflate(bytes) {
-    if (typeof DecompressionStream === 'undefined') return Promise.reject(new Error('this browser cannot unpack compressed .zip entries'));
-    var stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return new Response(stream).arrayBuffer().then(function(b) { return new Uint8Array(b); });
+  // Unpacks a deflated entry a slice at a time, into at most `size` bytes: the
+  // unpacking stops, and the entry is refused, as soon as it gives more than its
+  // header states. Deflate gives at most about 1,032 bytes for each byte read,
+  // so a 1 KiB slice never unpacks to much more than 1 MiB at once.
+  var InflateSlice = 1024;
+
+  function inflate(packed, size, what) {
+    if (typeof DecompressionStream === 'undefined')
+      return Promise.reject(refusal('this browser cannot unpack compressed .zip entries.'));
+    var at = 0;
+    var source = new ReadableStream({
+      pull: function(controller) {
+        if (at >= packed.length) return controller.close();
+        controller.enqueue(packed.slice(at, at + InflateSlice));
+        at += InflateSlice;
+      },
+    }, { highWaterMark: 0 });
+    var reader = source.pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    var out = new Uint8Array(size), filled = 0;
+    function step() {
+      return reader.read().then(function(r) {
+        if (r.done) {
+          if (filled !== size) throw refusal(what + ' is damaged: it unpacks to fewer bytes than its header states.');
+          return out;
+        }
+        if (r.value.length > size - filled) {
+          reader.cancel().catch(function() {});
+          throw refusal(what + ' unpacks to more than the ' + sizeText(size) + ' its header states.');
+        }
+        out.set(r.value, filled);
+        filled += r.value.length;
+        return step();
+      }, function(err) {
+        throw refusal(what + ' is damaged (' + (err && err.message || err) + ').');
+      });
+    }
+    return step();
   }
 
-  // The entries of a .zip, from its central directory.
-  function readZip(bytes) {
+  // The entries of a .zip, from its central directory, checked before anything
+  // is unpacked: the files the maps folder takes (with a take() that unpacks
+  // one and checks its CRC-32) and the names skipped. Refused: a damaged
+  // directory, entries whose data overlap (one compressed stream shared by
+  // many entries), encrypted entries and ways of packing other than stored
+  // and deflated, and any entry stated larger than its kind may be.
+  function listZip(bytes, zipName) {
     var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    var damaged = function(why) { return refusal(zipName + ' is damaged (' + why + ').'); };
     var end = -1;
     for (var i = bytes.length - 22; i >= Math.max(0, bytes.length - 22 - 65535); i--) {
       if (view.getUint32(i, true) === 0x06054b50) { end = i; break; }
     }
-    if (end < 0) return Promise.reject(new Error('not a .zip file'));
+    if (end < 0) throw refusal(zipName + ' is not a .zip file.');
     var count = view.getUint16(end + 10, true), at = view.getUint32(end + 16, true);
-    var entries = [];
+    var directoryEnd = at + view.getUint32(end + 12, true);
+    if (count === 0xFFFF || at === 0xFFFFFFFF) throw refusal(zipName + ' is a ZIP64 file, too large for the maps folder.');
+    if (directoryEnd > end) throw damaged('its directory lies outside the file');
+    var entries = [], skipped = [];
     for (var k = 0; k < count; k++) {
-      if (at + 46 > bytes.length || view.getUint32(at, true) !== 0x02014b50) return Promise.reject(new Error('damaged .zip file'));
-      var method = view.getUint16(at + 10, true), packed = view.getUint32(at + 20, true);
-      var nameLength = view.getUint16(at + 28, true), extra = view.getUint16(at + 30, true), comment = view.getUint16(at + 32, true);
-      var local = view.getUint32(at + 42, true);
+      if (at + 46 > directoryEnd || view.getUint32(at, true) !== 0x02014b50) throw damaged('its directory');
+      var flags = view.getUint16(at + 8, true), method = view.getUint16(at + 10, true);
+      var crc = view.getUint32(at + 16, true), packedSize = view.getUint32(at + 20, true);
+      var size = view.getUint32(at + 24, true);
+      var nameLength = view.getUint16(at + 28, true), extra = view.getUint16(at + 30, true);
+      var comment = view.getUint16(at + 32, true), local = view.getUint32(at + 42, true);
       var name = new TextDecoder().decode(bytes.subarray(at + 46, at + 46 + nameLength));
       at += 46 + nameLength + extra + comment;
+      if (at > directoryEnd) throw damaged('its directory');
       if (name.endsWith('/')) continue;
-      if (local + 30 > bytes.length) return Promise.reject(new Error('damaged .zip file'));
+      var kept = keptName(name), what = name + ' in ' + zipName;
+      if (!kept) {
+        skipped.push(name);
+        continue;
+      }
+      if (size > largestFor(kept)) throw tooLarge(what, size, kept);
+      if (flags & 1) throw refusal(what + ' is encrypted.');
+      if (method !== 0 && method !== 8) throw refusal(what + ' is packed in a way this page cannot read.');
+      if (method === 0 && packedSize !== size) throw damaged(name + ': its sizes differ');
+      if (local + 30 > bytes.length || view.getUint32(local, true) !== 0x04034b50) throw damaged(name + ': no header');
       var start = local + 30 + view.getUint16(local + 26, true) + view.getUint16(local + 28, true);
-      var data = bytes.subarray(start, start + packed);
-      if (data.length !== packed) return Promise.reject(new Error('damaged .zip file'));
-      if (method === 0) entries.push(Promise.resolve({ name: name, bytes: data.slice() }));
-      else if (method === 8) entries.push(inflate(data).then(function(n) { return function(b) { return { name: n, bytes: b }; }; }(name)));
-      else return Promise.reject(new Error(name + ' is packed in a way this page cannot read'));
+      if (start + packedSize > bytes.length) throw damaged(name + ': cut short');
+      entries.push({ name: kept, what: what, size: size, local: local, start: start, end: start + packedSize,
+                     take: unpacker(bytes.subarray(start, start + packedSize), method, size, crc, what) });
     }
-    return Promise.all(entries);
+    var byPlace = entries.slice().sort(function(a, b) { return a.local - b.local; });
+    for (var n = 1; n < byPlace.length; n++) {
+      if (byPlace[n].local < byPlace[n - 1].end)
+        throw refusal(zipName + ' is not a plain .zip: ' + byPlace[n - 1].what.split(' in ')[0] + ' and ' +
+                      byPlace[n].what.split(' in ')[0] + ' share their data.');
+    }
+    return { entries: entries, skipped: skipped };
+  }
+
+  function unpacker(packed, method, size, crc, what) {
+    return function() {
+      var unpacked = method === 0 ? Promise.resolve(packed.slice()) : inflate(packed, size, what);
+      return unpacked.then(function(data) {
+        if (crc32(data) !== crc) throw refusal(what + ' is damaged: its checksum is wrong.');
+        return data;
+      });
+    };
   }
 
   return module;
