@@ -225,3 +225,25 @@ TEST(Editing, ClassicKeepsTheDesignedEditLoop) {
         for (int col = 1; col <= 16; ++col)
             EXPECT_EQ(map.at(col, row), painted.count({col, row}) ? 31 : 10) << col << "," << row;
 }
+
+TEST(Editing, TwentyThousandWholeMapFillsStayWithinTheHistoryBudget) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizers' own memory hides the history's";
+#else
+    Scratch s;
+    s.copyData();
+    std::string fills = repeat(chooseBrush(2, 0) + "shift click 100 100\n" + chooseBrush(3, 0) + "shift click 100 100\n", 10000);
+    s.write("fills.script", enterEditor() + resizeTo(4) + fills + "key ctrl+z\n" + saveAsNewMap());
+    int status = runShell("cd '" + s.dir.string() + "' && /usr/bin/time -f %M -o peak.txt " + std::string(KV_HEADLESS) +
+                      " fills.script > /dev/null 2> run.err");
+    ASSERT_EQ(status, 0) << s.read("run.err");
+    long peakKiB = std::atol(s.read("peak.txt").c_str());
+    EXPECT_GT(peakKiB, 0);
+    EXPECT_LT(peakKiB, 96 * 1024) << "peak resident KiB";
+    // the newest steps are kept: the last fill undoes to the one before
+    auto map = readSavedMap(s, "map1.dat");
+    EXPECT_EQ(map.width, 32);
+    EXPECT_EQ(map.at(1, 1), 20);
+    EXPECT_EQ(map.at(32, 34), 20);
+#endif
+}

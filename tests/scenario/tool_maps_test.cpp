@@ -471,7 +471,8 @@ TEST(ToolNames, ExportCarriesTheDescriptionAndImportIntoAFolderAddsItsRecord) {
                                                                   gidsCsv(gidsOf(AllSizes[0]), 16) + "</data>"));
     ToolRun refused = f.run("import other.tmx --into maps --number 1");
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("map 1 (map1.dat) exists; give --force to replace it"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("map 1 (map1.dat) exists and is kept"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.err.find("--force"), std::string::npos) << "no advice that replaces a map: " << refused.err;
     EXPECT_EQ(f.read("maps/map1.dat"), mapText(AllSizes[0]));
     ASSERT_EQ(f.run("import other.tmx --into maps --number 1 --force").status, 0);
     EXPECT_EQ(f.read("maps/manames.dat").substr(0, 24), fitDescription(""));
@@ -684,7 +685,9 @@ TEST(ToolFolder, CheckReportsEachFaultAndFailsUntilTheFolderIsSound) {
     EXPECT_TRUE(has("map1.dat: ok, 16 x 17")) << r.out;
     EXPECT_TRUE(has("map2.dat: damaged: the file ends after 77 of its 272 cells")) << r.out;
     EXPECT_TRUE(has("map7.dat: no record in manames.dat (it has 4), so the editor cannot open it")) << r.out;
-    EXPECT_EQ(lines.back(), "5 problems");
+    EXPECT_TRUE(has("manames.dat: record 4 is blank and has no map file; the editor lists it as a row that loads nothing"))
+        << r.out;
+    EXPECT_EQ(lines.back(), "6 problems");
 
     ToolFolder sound;
     sound.write("manames.dat", record("ONE") + record("TWO"));
