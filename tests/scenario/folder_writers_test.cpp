@@ -99,6 +99,23 @@ TEST(FolderWriters, AnEditorAndAnImportSavingAtOnceKeepBoth) {
     }
 }
 
+TEST(FolderWriters, TwoEditorsSavingAsNewAtOnceKeepBoth) {
+    Folder f;
+    f.s.write("maps/a.script", saveAsNewScript("editor a"));
+    f.s.write("maps/b.script", saveAsNewScript("editor b"));
+    for (int trial = 0; trial < 30; ++trial) {
+        SCOPED_TRACE(trial);
+        int status = scenario::runShell("cd '" + f.s.dir.string() + "/maps' && (" + scenario::timed(KV_HEADLESS) +
+                                        " a.script > ../a.out 2>&1 & " + scenario::timed(KV_HEADLESS) +
+                                        " b.script > ../b.out 2>&1 & wait)");
+        ASSERT_EQ(status, 0);
+        ASSERT_NO_FATAL_FAILURE(f.expectEveryMapKept(3 + 2 * (trial + 1)));
+        std::string index = f.s.read("maps/manames.dat");
+        std::set<std::string> newest{index.substr(index.size() - 48, 24), index.substr(index.size() - 24)};
+        EXPECT_EQ(newest, (std::set<std::string>{fitDescription("EDITOR A"), fitDescription("EDITOR B")}));
+    }
+}
+
 TEST(FolderWriters, AnIndexPlantedAsALinkIsNeverWrittenThrough) {
     Folder f;
     f.s.write("outside", recordsOf({"OUTSIDE"}));
