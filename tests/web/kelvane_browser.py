@@ -144,17 +144,29 @@ class Chromium:
         finally:
             self.socket.settimeout(120)
 
-    def new_page(self, download_dir=None):
-        return Page(self, download_dir)
+    def new_page(self, download_dir=None, context=None):
+        return Page(self, download_dir, context)
+
+    def new_context(self):
+        """A browser context (a profile's storage) for tabs that share it."""
+        return self.call("Target.createBrowserContext")["browserContextId"]
+
+    def dispose_context(self, context):
+        self.call("Target.disposeBrowserContext", browserContextId=context)
 
 
 class Page:
-    """A tab in its own browser context: storage of its own, empty at first."""
+    """A tab in its own browser context (storage of its own, empty at first),
+    or one more tab of a context that others share. Each has a window of its
+    own: every tab is visible, and headless Chromium refuses a tab without one
+    ("no browser is open") once the windows of another context have closed."""
 
-    def __init__(self, browser, download_dir=None):
+    def __init__(self, browser, download_dir=None, context=None):
         self.browser = browser
-        self.context = browser.call("Target.createBrowserContext")["browserContextId"]
-        target = browser.call("Target.createTarget", url="about:blank", browserContextId=self.context)
+        self.own_context = context is None
+        self.context = browser.new_context() if context is None else context
+        target = browser.call("Target.createTarget", url="about:blank", browserContextId=self.context,
+                              newWindow=True)
         self.target = target["targetId"]
         self.session = browser.call("Target.attachToTarget", targetId=self.target, flatten=True)["sessionId"]
         self.call("Page.enable")
@@ -172,7 +184,8 @@ class Page:
 
     def close(self):
         self.browser.call("Target.closeTarget", targetId=self.target)
-        self.browser.call("Target.disposeBrowserContext", browserContextId=self.context)
+        if self.own_context:
+            self.browser.dispose_context(self.context)
 
     def evaluate(self, expression, await_promise=False):
         result = self.call("Runtime.evaluate", expression=expression, returnByValue=True, awaitPromise=await_promise)

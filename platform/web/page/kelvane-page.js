@@ -190,8 +190,10 @@ var Module = (function() {
   var MostFiles = 32768;
   var LargestChosen = LargestUpload + (8 << 20);
 
+  // 1 MiB, 190.7 MiB, 1,048,577 bytes: a size near a limit in whole bytes
   function sizeText(n) {
-    if (n >= 1 << 20) return (n % (1 << 20) ? (n / (1 << 20)).toFixed(1) : String(n / (1 << 20))) + ' MiB';
+    if (n >= 1 << 20 && n % (1 << 20) === 0) return n / (1 << 20) + ' MiB';
+    if (n >= 10 << 20) return (n / (1 << 20)).toFixed(1) + ' MiB';
     return n.toLocaleString('en-US') + ' bytes';
   }
 
