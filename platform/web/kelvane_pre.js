@@ -206,7 +206,8 @@ Module.kv = (function() {
   // only what it changed itself: `known` holds, for each entry, the stored
   // timestamp of the version this tab last loaded or stored. An entry whose
   // local timestamp is still that one is this tab's stale copy, never written
-  // over a newer one; an entry is removed from the storage only when this tab
+  // over a newer one; a change made here is not written over one that another
+  // tab stored later; an entry is removed from the storage only when this tab
   // knew that very version and has since removed it. What other tabs stored
   // comes in by a pull (storage to folder), which takes every entry whose
   // stored version is not the one this tab knew.
@@ -279,6 +280,9 @@ Module.kv = (function() {
       var t = timeOf(local.entries[path]), stored = remote.entries[path];
       if (known[path] === t) return;  // unchanged here: another tab's newer version stays
       if (stored && timeOf(stored) === t) inStep.push(path);
+      // changed here and by another tab since this tab last saw it (as the
+      // empty index the program makes at its start, before a pull): the later wins
+      else if (stored && timeOf(stored) !== known[path] && timeOf(stored) > t) return;
       else create.push(path);
     });
     Object.keys(known).forEach(function(path) {

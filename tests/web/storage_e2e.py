@@ -9,8 +9,11 @@ that ask for more than the maps folder can hold.
    and then saves over its first map. A push from B, whose copy of the folder
    lacks A's maps or holds an older version of them, keeps every one of them.
    A fresh tab of the profile then finds every map and record as the tab that
-   saved it wrote it, numbered 1 to 5 in the order they were saved.
-2. Uploads past the limits (a map file stated as 190 MiB, a .zip whose header
+   saved it wrote it, numbered 1 to 5 in the order they were saved. The same
+   again in a browser without Web Locks, where a save still reads in what the
+   other tab stored before it counts.
+2. An upload waits while another tab holds the maps folder, then is stored.
+3. Uploads past the limits (a map file stated as 190 MiB, a .zip whose header
    states a few KB for a stream of 1 GiB, entries sharing one compressed
    stream, 40 MiB in all, a single map file or index one byte past its limit)
    are refused, each with its reason on the page, and nothing is written;
@@ -33,6 +36,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import kelvane_browser as kb  # noqa: E402
 
 MiB = 1 << 20
+# a 16 x 17 map file as the editor writes it
+SMALL_MAP = b" 16            17            1 \r\n" + b" 11 \r\n" * 272
 
 
 def deflated(chunks):
@@ -93,7 +98,8 @@ class Test:
         page.wait_idle()
         deadline = time.monotonic() + 60
         while True:
-            busy = page.evaluate("Module.kv.syncChain.then(function() { return navigator.locks.query(); })"
+            busy = page.evaluate("Module.kv.syncChain.then(function() {"
+                                 " return navigator.locks ? navigator.locks.query() : { held: [], pending: [] }; })"
                                  ".then(function(q) { return q.held.length + q.pending.length; })", await_promise=True)
             if not busy:
                 return
@@ -119,12 +125,16 @@ class Test:
         return self.edit_and_describe(cell, description) + self.expand(
             "click @other.but:5\nclick @disk.but:4\nclick @other.but:8\n")
 
-    def two_tabs(self, browser, site):
+    def two_tabs(self, browser, site, locks=True):
         context = browser.new_context()
         a = browser.new_page(context=context)
         b = browser.new_page(context=context)
         shots = self.work
         try:
+            if not locks:
+                for page in (a, b):
+                    page.call("Page.addScriptToEvaluateOnNewDocument", source=(
+                        "Object.defineProperty(Navigator.prototype, 'locks', { get: function() { return undefined; } });"))
             a.open(site.url)
             b.open(site.url)
             b.call("Emulation.setFocusEmulationEnabled", enabled=True)
@@ -141,6 +151,7 @@ class Test:
                 files = a.files()
                 self.check("map%d.dat" % n in files, "tab A's save %d did not give map%d.dat: %s" % (n, n, sorted(files)))
                 saved["map%d.dat" % n] = (files.get("map%d.dat" % n), "A%d" % n)
+            index_of_a = files.get("manames.dat")
             self.check(not any(name.startswith("map") for name in b.files()),
                        "tab B read A's maps before its own save: the test would not show the save's own pull")
 
@@ -148,7 +159,8 @@ class Test:
             b.evaluate("Module.kv.syncMaps()", await_promise=True)
             self.settle(b)
             now = self.stored(browser, site, context)
-            self.check(all(now.get(name) == saved[name][0] for name in saved),
+            self.check(all(now.get(name) == saved[name][0] for name in saved) and
+                       now.get("manames.dat") == index_of_a,
                        "a push from another tab removed or changed A's maps: %s" % sorted(now))
 
             # B saves as new from its dialog drawn with no map: it takes number 4
@@ -192,13 +204,52 @@ class Test:
             b.close()
             browser.dispose_context(context)
 
+    # ---- an upload waits for the folder ----
+
+    def upload_waits(self, browser, site):
+        """An upload holds the maps folder as a save does: while another tab
+        of the profile holds it, nothing is written; then the upload goes on."""
+        context = browser.new_context()
+        holder = browser.new_page(context=context)
+        page = browser.new_page(context=context)
+        try:
+            holder.open(site.url)
+            page.open(site.url)
+            holder.evaluate("navigator.locks.request('kelvane-maps', function() {"
+                            " return new Promise(function(letGo) { window.letGo = letGo; }); }); true")
+            holder.wait_for("window.letGo !== undefined", "the other tab to hold the folder")
+            self.choose(page, self.write("map3.dat", SMALL_MAP))
+            deadline = time.monotonic() + 30
+            while not page.evaluate("navigator.locks.query().then(function(q) { return q.pending.length; })",
+                                    await_promise=True):
+                if time.monotonic() > deadline:
+                    raise kb.BrowserError("the upload never asked for the folder")
+                browser.pump(0.02)
+            self.check(page.evaluate("kelvane.listFiles()") == [] and
+                       page.evaluate("document.getElementById('message').textContent") == "",
+                       "the upload wrote while another tab held the folder")
+            holder.evaluate("window.letGo(); true")
+            message = page.wait_for("document.getElementById('message').textContent", "the upload's outcome")
+            self.check(message == "Uploaded map3.dat.", "the upload after the other tab let go: %r" % message)
+            self.check(self.stored(browser, site, context) == {"map3.dat": SMALL_MAP},
+                       "the upload was not stored once the folder was free")
+        finally:
+            holder.close()
+            page.close()
+            browser.dispose_context(context)
+
     # ---- uploads past the limits ----
 
-    def upload(self, page, path):
+    @staticmethod
+    def choose(page, path):
+        """Chooses a file in the page's upload button, with the message cleared."""
         page.evaluate("document.getElementById('message').textContent = ''")
         document = page.call("DOM.getDocument")["root"]["nodeId"]
         node = page.call("DOM.querySelector", nodeId=document, selector="#upload")["nodeId"]
         page.call("DOM.setFileInputFiles", nodeId=node, files=[os.path.abspath(path)])
+
+    def upload(self, page, path):
+        self.choose(page, path)
         return page.wait_for("document.getElementById('message').textContent", "the upload's outcome", timeout=300)
 
     def renderer(self, browser, before):
@@ -247,13 +298,12 @@ class Test:
 
     def upload_limits(self, browser, site):
         zeros = bytes(MiB)
-        small_map = b" 16            17            1 \r\n" + b" 11 \r\n" * 272
         # one entry stated as what it is: 200,000,000 bytes of zeros
         big = self.write("big.zip", raw_zip([
             ("map1.dat", deflated([zeros] * 190 + [bytes(200000000 - 190 * MiB)]), 200000000, 0, 8)]))
         # a header that states a map file's size for a stream of 1 GiB
-        liar = self.write("liar.zip", raw_zip([("map1.dat", deflated([zeros] * 1024), len(small_map),
-                                                zlib.crc32(small_map), 8)]))
+        liar = self.write("liar.zip", raw_zip([("map1.dat", deflated([zeros] * 1024), len(SMALL_MAP),
+                                                zlib.crc32(SMALL_MAP), 8)]))
         # 24 entries, 1 MiB each as stated, sharing one compressed stream
         blob = deflated([zeros])
         shared = self.write("shared.zip", raw_zip(
@@ -268,7 +318,7 @@ class Test:
         over_index = self.write("manames.dat", b" " * (32767 * 24 + 24))
         buffer = io.BytesIO()
         with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
-            z.writestr("maps/map1.dat", small_map)
+            z.writestr("maps/map1.dat", SMALL_MAP)
             z.writestr("maps/manames.dat", b"UPLOADED".ljust(24))
             z.writestr("readme.txt", b"not a map")
         good = self.write("good.zip", buffer.getvalue())
@@ -276,7 +326,7 @@ class Test:
         cases = [
             ("big.zip", big, "map1.dat in big.zip is 190.7 MiB; a map file may be at most 1 MiB."),
             ("liar.zip", liar, "map1.dat in liar.zip unpacks to more than the %s bytes its header states." %
-             format(len(small_map), ",")),
+             format(len(SMALL_MAP), ",")),
             ("shared.zip", shared, "shared.zip is not a plain .zip: map1.dat and map2.dat share their data."),
             ("many.zip", many, "the files come to 40 MiB unpacked; an upload may be at most 32 MiB."),
             ("map7.dat", over_map, "map7.dat is 1,048,577 bytes; a map file may be at most 1 MiB."),
@@ -310,7 +360,7 @@ class Test:
             self.check(message == "Uploaded manames.dat, map1.dat. Skipped: readme.txt.",
                        "an upload within the limits: the page said %r" % message)
             page.reload()
-            self.check(page.files() == {"map1.dat": small_map, "manames.dat": b"UPLOADED".ljust(24)},
+            self.check(page.files() == {"map1.dat": SMALL_MAP, "manames.dat": b"UPLOADED".ljust(24)},
                        "an upload within the limits was not kept: %s" % sorted(page.files()))
         finally:
             page.close()
@@ -326,7 +376,10 @@ def main():
     browser = kb.Chromium(log=os.path.join(test.work, "chromium.log"))
     ok = False
     try:
-        for part in (test.two_tabs, test.upload_limits):
+        def two_tabs_without_locks(browser, site):
+            test.two_tabs(browser, site, locks=False)
+
+        for part in (test.two_tabs, two_tabs_without_locks, test.upload_waits, test.upload_limits):
             try:
                 before = test.passed
                 part(browser, site)
