@@ -248,9 +248,10 @@ Module.kv = (function() {
     }
     transaction.oncomplete = function() { finish(failure); };
     transaction.onabort = function() { finish(failure || transaction.error || new Error('storage transaction aborted')); };
+    // a request's failure ends the whole transaction, what it wrote undone
     transaction.onerror = function(e) {
-      if (!failure) failure = e.target.error || new Error('storage request failed');
       e.preventDefault();
+      done(e.target.error || new Error('storage request failed'));
     };
     try {
       work(transaction.objectStore(IDBFS.DB_STORE_NAME), done);

@@ -198,9 +198,7 @@ var Module = (function() {
   }
 
   function refusal(text) {
-    var e = new Error(text);
-    e.refusal = true;
-    return e;
+    return new Error(text);
   }
 
   // The name an uploaded file is kept under (lower case, without folders), or
@@ -260,7 +258,7 @@ var Module = (function() {
       });
     }, Promise.resolve()).then(function() {
       if (pieces.length > MostFiles)
-        throw refusal('it holds ' + pieces.length.toLocaleString('en-US') + ' map files; at most ' +
+        throw refusal('the upload holds ' + pieces.length.toLocaleString('en-US') + ' map files; at most ' +
                       MostFiles.toLocaleString('en-US') + ' are taken at once.');
       var total = pieces.reduce(function(sum, p) { return sum + p.size; }, 0);
       if (total > LargestUpload)
