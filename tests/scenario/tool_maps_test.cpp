@@ -614,6 +614,75 @@ TEST(ToolFailures, EachBadInputSaysWhatInOneLineAndWritesNothing) {
     }
 }
 
+// A NUL in a Tiled file's text (&#0; in XML, \u0000 in JSON) would cut a
+// description, a name or a tileset's path short without a word: it is
+// refused, naming the value and where it stands, and nothing is written.
+TEST(ToolFailures, ANulInATiledFilesTextIsRefusedNamingWhereItStands) {
+    const MapSize& small = AllSizes[0];
+    const std::string layer = "<data encoding=\"csv\">" + gidsCsv(gidsOf(small), small.width) + "</data>";
+    std::string array;
+    for (auto g : gidsOf(small)) array += (array.empty() ? "" : ",") + std::to_string(g);
+    auto tmx = [&](const std::string& extra) { return tiledTmx(sizeAttributes(small), layer, extra); };
+    auto withProperty = [&](const std::string& property) {
+        return tmx(" <properties>\n  " + property + "\n </properties>\n");
+    };
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const std::string tmj = tiledTmj(small, "\"data\":[" + array + "]");
+    struct Case {
+        const char* name;
+        std::string file, text, message;
+    };
+    const Case cases[] = {
+        {"description that is only a NUL", "in.tmx", withProperty("<property name=\"description\" value=\"&#0;\"/>"),
+         "the map property \"description\" holds a NUL character (&#0;) at character 1 (line 8)"},
+        {"NUL within the description", "in.tmx", withProperty("<property name=\"description\" value=\"HILL&#x00;S\"/>"),
+         "the map property \"description\" holds a NUL character (&#x00;) at character 5 (line 8)"},
+        {"description as text, a number that wraps round to 0", "in.tmx",
+         withProperty("<property name=\"description\">OLD\nFORD&#4294967296;</property>"),
+         "the map property \"description\" holds a NUL character (&#4294967296;) at character 9 (line 9)"},
+        {"JSON description", "in.tmj",
+         replaced(tmj, "\"nextlayerid\"",
+                  "\"properties\":[{\"name\":\"description\", \"type\":\"string\", \"value\":\"HILL\\u0000S\"}], "
+                  "\"nextlayerid\""),
+         "the map property \"description\" holds a NUL character (\\u0000) at character 5 (line 3)"},
+        {"layer name", "in.tmx", replaced(tmx(""), "Tile Layer 1", "Tile&#0; Layer 1"),
+         "<layer> attribute \"name\" holds a NUL character (&#0;) at character 5 (line 7)"},
+        {"tileset path", "in.tmx", externalTmx(small, "sets/kvashape.tsx&#0;.png"),
+         "<tileset> attribute \"source\" holds a NUL character (&#0;) at character 18 (line 3)"},
+        {"JSON tileset path", "in.tmj",
+         replaced(tmj, "\"firstgid\":1, ", "\"firstgid\":1, \"source\":\"sets/kvashape.tsx\\u0000.json\", "),
+         "\"source\" holds a NUL character (\\u0000) at character 18 (line 3)"},
+        {"NUL byte", "in.tmx", replaced(tmx(""), "Tile Layer 1", std::string("Tile\0", 5)),
+         "not readable XML: a NUL byte (line 7)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToolFolder f;
+        fs::create_directories(f.work / "sets");
+        f.write("sets/kvashape.tsx", KvashapeTsx);
+        fs::create_directories(f.work / "maps");
+        f.write("maps/manames.dat", fitDescription("FIRST"));
+        f.write("maps/map1.dat", mapText(small));
+        f.write(c.file, c.text);
+        auto before = f.files();
+        ToolRun r = f.run("import " + c.file + " --into maps");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kvtool import: " + c.file + ": " + c.message + "\n");
+        EXPECT_EQ(f.files(), before);
+        EXPECT_EQ(f.read("maps/manames.dat"), fitDescription("FIRST"));
+        EXPECT_FALSE(fs::exists(f.work / "maps" / "map2.dat"));
+    }
+
+    // In a comment or CDATA section &#0; is only text.
+    ToolFolder f;
+    f.write("in.tmx", withProperty("<!-- &#0; --><property name=\"note\"><![CDATA[&#0;]]></property>"));
+    ToolRun r = f.run("import in.tmx -o map1.dat");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(f.read("map1.dat"), mapText(small));
+}
+
 TEST(ToolFailures, CommandLineMistakesStopBeforeAnythingIsRead) {
     ToolFolder f;
     f.write("map1.dat", mapText(AllSizes[0]));

@@ -79,17 +79,118 @@ std::string xmlFault(std::string_view text, const pugi::xml_document& partial, c
     return what + lineText(lineAt(text, offset));
 }
 
+int xmlLine(std::string_view text, const pugi::xml_node& node) {
+    return lineAt(text, static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0)));
+}
+
+// A NUL in a value: refused, as the XML reader would otherwise end the value
+// there without a word, and a name, a path or a description would be cut.
+std::string nulText(const std::string& where, std::string_view written, std::size_t character, int line) {
+    return where + " holds a NUL character (" + std::string(written) + ") at character " +
+           std::to_string(character) + lineText(line);
+}
+
+struct NulReference {
+    std::size_t at = std::string_view::npos;  // byte offset in the value as written
+    std::size_t length = 0;
+    std::size_t character = 0;  // from 1, as the value reads once references are resolved
+};
+
+// The first character reference in a value as written that the XML reader
+// turns into U+0000: &#0;, &#x00; and any number that wraps round to 0 in
+// the reader's 32-bit arithmetic, such as &#4294967296;.
+NulReference nulReferenceIn(std::string_view raw) {
+    std::size_t character = 0;
+    for (std::size_t i = 0; i < raw.size();) {
+        auto c = static_cast<unsigned char>(raw[i]);
+        if ((c & 0xC0) != 0x80) ++character;
+        if (c != '&' || i + 2 >= raw.size() || raw[i + 1] != '#') {
+            ++i;
+            continue;
+        }
+        bool hex = raw[i + 2] == 'x';
+        std::size_t k = i + (hex ? 3 : 2), digits = k;
+        std::uint32_t value = 0;
+        for (; k < raw.size(); ++k) {
+            char d = raw[k];
+            if (d >= '0' && d <= '9') value = value * (hex ? 16u : 10u) + static_cast<std::uint32_t>(d - '0');
+            else if (hex && d >= 'a' && d <= 'f') value = value * 16u + static_cast<std::uint32_t>(d - 'a' + 10);
+            else if (hex && d >= 'A' && d <= 'F') value = value * 16u + static_cast<std::uint32_t>(d - 'A' + 10);
+            else break;
+        }
+        if (k == digits || k >= raw.size() || raw[k] != ';') {
+            ++i;
+            continue;
+        }
+        if (value == 0) return {i, k + 1 - i, character};
+        i = k + 1;
+    }
+    return {};
+}
+
+// Refuses a text whose values hold a NUL, naming the value and its line. The
+// text is read a second time, only when it may hold such a reference, and
+// without resolving references or line ends: every value then points at the
+// text's own bytes, which gives the line. References in comments and CDATA
+// are text, and left alone.
+void refuseNulReferences(std::string_view text) {
+    if (nulReferenceIn(text).at == std::string_view::npos) return;
+    std::string buffer(text);
+    pugi::xml_document raw;
+    constexpr unsigned Flags =
+        pugi::parse_default & ~(pugi::parse_escapes | pugi::parse_eol | pugi::parse_wconv_attribute);
+    if (!raw.load_buffer_inplace(buffer.data(), buffer.size(), Flags, pugi::encoding_utf8)) return;
+    auto lineOf = [&](const char* value, const pugi::xml_node& node, std::size_t at) {
+        if (value >= buffer.data() && value < buffer.data() + buffer.size())
+            return lineAt(text, static_cast<std::size_t>(value - buffer.data()) + at);
+        return xmlLine(text, node);
+    };
+    // A property's value is named by the property's name, the map's own
+    // properties as such.
+    auto refuse = [&](const char* value, const NulReference& ref, const pugi::xml_node& element, const char* attribute) {
+        std::string where;
+        if (std::string_view(element.name()) == "property" && std::string_view(attribute) != "name")
+            where = std::string(element.parent().parent() == raw.document_element() ? "the map property \""
+                                                                                     : "the property \"") +
+                    element.attribute("name").value() + "\"";
+        else if (*attribute == '\0')
+            where = "the text of <" + std::string(element.name()) + ">";
+        else
+            where = "<" + std::string(element.name()) + "> attribute \"" + attribute + "\"";
+        throw ToolError(nulText(where, std::string_view(value).substr(ref.at, ref.length), ref.character,
+                                lineOf(value, element, ref.at)));
+    };
+    // Every node in document order, without recursion.
+    for (pugi::xml_node node = raw.first_child(); node;) {
+        if (node.type() == pugi::node_pcdata) {
+            NulReference ref = nulReferenceIn(node.value());
+            if (ref.at != std::string_view::npos) refuse(node.value(), ref, node.parent(), "");
+        } else if (node.type() == pugi::node_element) {
+            for (pugi::xml_attribute a : node.attributes()) {
+                NulReference ref = nulReferenceIn(a.value());
+                if (ref.at != std::string_view::npos) refuse(a.value(), ref, node, a.name());
+            }
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling()) node = node.parent();
+        if (node) node = node.next_sibling();
+    }
+}
+
 pugi::xml_node parseXml(std::string_view text, pugi::xml_document& doc) {
     requireSize(text);
     if (std::count(text.begin(), text.end(), '<') > static_cast<std::ptrdiff_t>(MaxNodes))
         throw ToolError("not readable XML: more elements than any Tiled map of ours holds");
+    // The XML reader would take a NUL byte for the end of the text.
+    if (auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw ToolError("not readable XML: a NUL byte" + lineText(lineAt(text, nul)));
     pugi::xml_parse_result r = doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
     if (!r) throw ToolError("not readable XML: " + xmlFault(text, doc, r));
+    refuseNulReferences(text);
     return doc.document_element();
-}
-
-int xmlLine(std::string_view text, const pugi::xml_node& node) {
-    return lineAt(text, static_cast<std::size_t>(std::max<std::ptrdiff_t>(node.offset_debug(), 0)));
 }
 
 long long numberAttribute(const pugi::xml_node& e, const char* key) {
@@ -205,11 +306,25 @@ int jsonLine(const nlohmann::json& object) {
     return it != object.end() && it->is_number_integer() ? it->get<int>() : 0;
 }
 
-std::string stringMember(const nlohmann::json& v, const char* key) {
+// The character (from 1) of the first NUL in a text, or 0 when it has none.
+std::size_t nulCharacter(const std::string& text) {
+    auto nul = text.find('\0');
+    if (nul == std::string::npos) return 0;
+    return 1 + static_cast<std::size_t>(std::count_if(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(nul),
+                                                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+// A string member; `what` names it in a refusal (the key by default). A
+// string holding \u0000 is refused: every name and path would be cut there
+// once handed to the system, and no description holds one.
+std::string stringMember(const nlohmann::json& v, const char* key, const std::string& what = "") {
     auto it = v.find(key);
     if (it == v.end()) return {};
     if (!it->is_string()) throw ToolError("\"" + std::string(key) + "\" is not a string" + lineText(jsonLine(v)));
-    return it->get<std::string>();
+    std::string text = it->get<std::string>();
+    if (std::size_t at = nulCharacter(text))
+        throw ToolError(nulText(what.empty() ? "\"" + std::string(key) + "\"" : what, "\\u0000", at, jsonLine(v)));
+    return text;
 }
 
 bool wholeJsonNumber(const nlohmann::json& v, long long& out) {
@@ -285,7 +400,8 @@ void tmjLayers(const nlohmann::json& parent, TiledDocument& doc, int depth) {
 
 std::optional<std::string> tmjDescription(const nlohmann::json& root) {
     for (const auto& p : arrayMember(root, "properties"))
-        if (p.is_object() && stringMember(p, "name") == DescriptionProperty) return stringMember(p, "value");
+        if (p.is_object() && stringMember(p, "name") == DescriptionProperty)
+            return stringMember(p, "value", "the map property \"" + std::string(DescriptionProperty) + "\"");
     return std::nullopt;
 }
 
