@@ -12,7 +12,9 @@ that ask for more than the maps folder can hold.
    saved it wrote it, numbered 1 to 5 in the order they were saved. The same
    again in a browser without Web Locks, where a save still reads in what the
    other tab stored before it counts.
-2. An upload waits while another tab holds the maps folder, then is stored.
+2. An upload waits while another tab holds the maps folder, then is stored;
+   a save while another tab holds it past the editor's wait is refused, and
+   the next one, once the folder is free, is stored.
 3. Uploads past the limits (a map file stated as 190 MiB, a .zip whose header
    states a few KB for a stream of 1 GiB, entries sharing one compressed
    stream, 40 MiB in all, a single map file or index one byte past its limit)
@@ -116,6 +118,15 @@ class Test:
         finally:
             page.close()
 
+    @staticmethod
+    def stored_names(page):
+        """The names in the profile's storage, read straight from IndexedDB (no lock taken)."""
+        return page.evaluate(
+            "new Promise(function(done, failed) { var r = indexedDB.open('/maps'); r.onerror = failed;"
+            " r.onsuccess = function() { var keys = r.result.transaction('FILE_DATA').objectStore('FILE_DATA')"
+            ".getAllKeys(); keys.onsuccess = function() { r.result.close(); done(keys.result.sort()); }; }; })",
+            await_promise=True)
+
     def edit_and_describe(self, cell, description):
         """Paints one hex, so that every saved map differs, and types the description."""
         return self.expand("click @edit.but:7\nclick %d %d\nclick @edit.but:12\nclick @other.but:1\n"
@@ -204,11 +215,12 @@ class Test:
             b.close()
             browser.dispose_context(context)
 
-    # ---- an upload waits for the folder ----
+    # ---- a folder held by another tab ----
 
-    def upload_waits(self, browser, site):
+    def held_folder(self, browser, site):
         """An upload holds the maps folder as a save does: while another tab
-        of the profile holds it, nothing is written; then the upload goes on."""
+        of the profile holds it, nothing is written; then the upload goes on.
+        A save that cannot have the folder within the editor's wait is refused."""
         context = browser.new_context()
         holder = browser.new_page(context=context)
         page = browser.new_page(context=context)
@@ -233,6 +245,24 @@ class Test:
             self.check(message == "Uploaded map3.dat.", "the upload after the other tab let go: %r" % message)
             self.check(self.stored(browser, site, context) == {"map3.dat": SMALL_MAP},
                        "the upload was not stored once the folder was free")
+
+            # a save while another tab holds the folder for longer than the
+            # editor waits: refused, and the editor goes on
+            holder.evaluate("window.letGo = undefined; navigator.locks.request('kelvane-maps', function() {"
+                            " return new Promise(function(letGo) { window.letGo = letGo; }); }); true")
+            holder.wait_for("window.letGo !== undefined", "the other tab to hold the folder again")
+            page.play(self.expand("click 10 190\n") + self.edit_and_describe((45, 45), "WAITED") +
+                      self.expand("click @other.but:5\nclick @disk.but:4\n"), self.work)
+            self.check(self.stored_names(holder) == ["/maps/map3.dat"] and
+                       [n for n in page.files() if n.startswith("map")] == ["map3.dat"],
+                       "a save went ahead while another tab held the folder")
+            holder.evaluate("window.letGo(); true")
+            page.play(self.expand("click 5 5\nclick @other.but:5\nclick @disk.but:4\nclick @other.but:8\n"), self.work)
+            self.settle(page)
+            stored = self.stored(browser, site, context)
+            self.check(sorted(stored) == ["manames.dat", "map3.dat", "map4.dat"] and
+                       map_record(stored["manames.dat"], 4) == "WAITED",
+                       "the save once the folder was free: %s" % sorted(stored))
         finally:
             holder.close()
             page.close()
@@ -379,7 +409,7 @@ def main():
         def two_tabs_without_locks(browser, site):
             test.two_tabs(browser, site, locks=False)
 
-        for part in (test.two_tabs, two_tabs_without_locks, test.upload_waits, test.upload_limits):
+        for part in (test.two_tabs, two_tabs_without_locks, test.held_folder, test.upload_limits):
             try:
                 before = test.passed
                 part(browser, site)
