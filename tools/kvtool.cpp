@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 
 #include "platform/pc.h"
 #include "tools/art/catalogue.h"
@@ -12,6 +13,7 @@
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
 #include "tools/maps/map_commands.h"
+#include "tools/maps/printable_text.h"
 #include "tools/print_hand_over.h"
 #include "tools/tool_error.h"
 
@@ -162,6 +164,16 @@ int main(int argc, char** argv) {
         std::cout << app.help();
         return 2;
     }
-    CLI11_PARSE(app, argc, argv);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // A mistake on the command line is answered with what was typed, which
+        // may hold any bytes: written out as every other message of the tool.
+        std::ostringstream help, mistake;
+        int status = app.exit(e, help, mistake);
+        std::cout << printableLines(help.str());
+        std::cerr << printableLines(mistake.str());
+        return status;
+    }
     return 0;
 }

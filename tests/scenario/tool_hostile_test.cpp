@@ -221,3 +221,49 @@ TEST(ToolHostile, FilesOverTheLimitAreTooLargeNotMissing) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
 }
+
+// Bytes from a file never reach the terminal as they are: every control
+// character in a message is written out, valid UTF-8 letters stay.
+TEST(ToolHostile, FileTextIsWrittenOutInMessages) {
+    struct Case {
+        const char* format;  // the map's format; its one layer is renamed
+        std::string layerName, shown;
+    };
+    const Case cases[] = {
+        {"tmx", "\x1b]0;pwned\x07\x1b[31m", "\\x1b]0;pwned\\x07\\x1b[31m"},
+        {"tmx", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x97\xba", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x97\xba"},
+        {"tmx", "\xc2\x9b" "2J\x7f", "\\u009b2J\\x7f"},  // C1 control as UTF-8, and DEL
+        {"tmx", "\x9b" "2J", "\\x9b2J"},                  // a lone C1 byte
+        {"tmx", "\xc0\xaf \xed\xa0\x80 \xf4\x90\x80\x80 \xe2\x82", "\\xc0\\xaf \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80 \\xe2\\x82"},
+        {"tmj", "two\\nlines\\r\\t\\u001b[2J\\u0085", "two\\nlines\\r\\t\\x1b[2J\\u0085"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Scratch s;
+        s.copyData();
+        s.write("map2.dat", smallMap());
+        std::string name = std::string("in.") + c.format;
+        ASSERT_EQ(runTool(s, ".", "export map2.dat -o " + name).status, 0);
+        // the layer renamed and its data taken away, so that the refusal names it
+        std::string text = s.read(name);
+        bool xml = std::string(c.format) == "tmx";
+        std::string layer = xml ? "name=\"map\"" : "\"name\":\"map\"", data = xml ? "<data " : "\"data\":";
+        ASSERT_NE(text.find(layer), std::string::npos);
+        ASSERT_NE(text.find(data), std::string::npos);
+        text.replace(text.find(layer), layer.size(), xml ? "name=\"" + c.layerName + "\"" : "\"name\":\"" + c.layerName + "\"");
+        text.replace(text.find(data), data.size(), xml ? "<dota " : "\"dota\":");
+        if (xml) text.replace(text.find("</data>"), 7, "</dota>");
+        s.write(name, text);
+        ToolRun r = runTool(s, ".", "import " + name + " -o map3.dat");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "kvtool import: " + name + ": layer \"" + c.shown + "\" has no data\n");
+    }
+
+    // Listing output too: a folder name from the command line.
+    Scratch s;
+    const std::string folder = "maps\x1b[8m";
+    fs::create_directory(s.dir / folder);
+    ToolRun list = runTool(s, ".", "list '" + folder + "'");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, "no maps in maps\\x1b[8m\n");
+}

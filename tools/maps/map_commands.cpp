@@ -20,25 +20,29 @@
 #include "tools/maps/map_folder.h"
 #include "tools/print/map_print.h"
 #include "tools/maps/map_render.h"
+#include "tools/maps/printable_text.h"
 #include "tools/maps/tiled_import.h"
 #include "tools/maps/tiled_map.h"
 #include "tools/tool_error.h"
 
 namespace fs = std::filesystem;
 
+// A message names files and quotes what they hold: it is printed with every
+// control character written out, so no file can send the terminal commands.
 void runCommand(const char* name, const std::function<int()>& work) {
     int status = 0;
+    auto fail = [&](const char* message) {
+        std::cerr << "kvtool " << name << ": " << printableText(message) << "\n";
+        status = 1;
+    };
     try {
         status = work();
     } catch (const ToolError& e) {
-        std::cerr << "kvtool " << name << ": " << e.what() << "\n";
-        status = 1;
+        fail(e.what());
     } catch (const ProgramError& e) {
-        std::cerr << "kvtool " << name << ": " << e.what() << "\n";
-        status = 1;
+        fail(e.what());
     } catch (const PngError& e) {
-        std::cerr << "kvtool " << name << ": " << e.what() << "\n";
-        status = 1;
+        fail(e.what());
     } catch (const std::bad_alloc&) {
         std::cerr << "kvtool " << name << ": out of memory\n";
         status = 1;
@@ -377,7 +381,7 @@ void addPrint(CLI::App& app, const std::function<void()>& handOver, PrintDrawing
             std::string pdf;
             int pages = draw(map, options, pdf);
             writeText(o->output, pdf);
-            std::cout << o->output << ": " << pages << (pages == 1 ? " page" : " pages") << "\n";
+            std::cout << printableText(o->output) << ": " << pages << (pages == 1 ? " page" : " pages") << "\n";
             return 0;
         });
     });
@@ -411,8 +415,8 @@ void addList(CLI::App& app) {
     cmd->callback([dir] {
         runCommand("list", [dir] {
             auto lines = listFolder(readMapFolder(*dir));
-            if (lines.empty()) std::cout << "no maps in " << *dir << "\n";
-            for (const auto& line : lines) std::cout << line << "\n";
+            if (lines.empty()) std::cout << "no maps in " << printableText(*dir) << "\n";
+            for (const auto& line : lines) std::cout << printableText(line) << "\n";
             return 0;
         });
     });
@@ -426,7 +430,7 @@ void addCheck(CLI::App& app) {
     cmd->callback([dir] {
         runCommand("check", [dir] {
             CheckReport report = checkFolder(readMapFolder(*dir));
-            for (const auto& line : report.lines) std::cout << line << "\n";
+            for (const auto& line : report.lines) std::cout << printableText(line) << "\n";
             std::cout << (report.problems == 0 ? std::string("no problems")
                                                : std::to_string(report.problems) +
                                                      (report.problems == 1 ? " problem" : " problems"))
