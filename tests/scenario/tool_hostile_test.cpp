@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -220,6 +222,81 @@ TEST(ToolHostile, FilesOverTheLimitAreTooLargeNotMissing) {
         EXPECT_EQ(r.status, 1) << c.args;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+}
+
+// A Tiled map and its tileset picture are replaced together or not at all: a
+// re-export that cannot replace one leaves both as the earlier export wrote
+// them, and leaves nothing else behind.
+namespace {
+
+struct BlockedReExport {
+    const char* name;
+    const char* earlier;                        // the export before, into out.tmx or out.tmj
+    std::function<void(const Scratch&)> block;  // what then stands in the way of out.tmx
+    const char* says;
+};
+
+void expectBothKept(const BlockedReExport& c) {
+    SCOPED_TRACE(c.name);
+    Scratch s;
+    s.copyData();
+    s.write("map2.dat", smallMap());
+    ASSERT_EQ(runTool(s, ".", std::string("export map2.dat -o ") + c.earlier).status, 0);
+    // other colours from here on: a new picture would differ from the earlier
+    std::string palette = s.read("kvmashp1.dat");
+    s.write("kvmashp1.dat", "63\n" + palette.substr(palette.find('\n') + 1));
+    c.block(s);
+    auto contents = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(s.dir)) {
+            std::string name = e.path().filename().string();
+            if (name != "tool.out" && name != "tool.err")
+                files[name] = fs::is_regular_file(e.path()) ? s.read(name) : "(folder)";
+        }
+        return files;
+    };
+    auto before = contents();
+    ASSERT_TRUE(before.count("out-tiles.png") && before.count("out.tmx"));
+    ToolRun r = runTool(s, ".", "export map2.dat -o out.tmx");
+    ::umount2(s.path("out.tmx").c_str(), MNT_DETACH);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("kvtool export: ") + c.says + "\n");
+    EXPECT_TRUE(contents() == before) << "a file was changed, removed or left behind";
+}
+
+}  // namespace
+
+TEST(ToolHostile, AReExportRefusedByTheMapOrItsPictureKeepsBoth) {
+    const BlockedReExport cases[] = {
+        {"read-only map", "out.tmx", [](const Scratch& s) { fs::permissions(s.path("out.tmx"), fs::perms::owner_read); },
+         "cannot write out.tmx: Permission denied"},
+        {"map is a folder", "out.tmj", [](const Scratch& s) { fs::create_directory(s.path("out.tmx")); },
+         "out.tmx: is a folder"},
+        {"read-only picture", "out.tmx",
+         [](const Scratch& s) { fs::permissions(s.path("out-tiles.png"), fs::perms::owner_read); },
+         "cannot write out-tiles.png: Permission denied"},
+        {"picture is a folder", "out.tmx",
+         [](const Scratch& s) {
+             fs::remove(s.path("out-tiles.png"));
+             fs::create_directory(s.path("out-tiles.png"));
+         },
+         "out-tiles.png: is a folder"},
+    };
+    for (const auto& c : cases) expectBothKept(c);
+}
+
+// Only the map's rename fails, after the picture is in place (a file mounted
+// over the map's name answers "busy"): the earlier picture is put back.
+TEST(ToolHostile, AReExportWhoseMapCannotBeRenamedPutsTheEarlierPictureBack) {
+    if (!privateMounts()) GTEST_SKIP() << "needs root and a private mount namespace";
+    expectBothKept({"map mounted over", "out.tmx",
+                    [](const Scratch& s) {
+                        s.write("mounted", s.read("out.tmx"));
+                        ASSERT_EQ(::mount(s.path("mounted").c_str(), s.path("out.tmx").c_str(), nullptr, MS_BIND,
+                                          nullptr),
+                                  0);
+                    },
+                    "cannot write out.tmx: Device or resource busy"});
 }
 
 // Bytes from a file never reach the terminal as they are: every control

@@ -16,6 +16,7 @@
 #include "platform/png_file.h"
 #include "platform/program_error.h"
 #include "platform/screen_picture.h"
+#include "tools/maps/files_together.h"
 #include "tools/maps/folder_writes.h"
 #include "tools/maps/map_folder.h"
 #include "tools/print/map_print.h"
@@ -274,14 +275,13 @@ void addExport(CLI::App& app) {
             fs::path out(o->output);
             tileset.image = out.stem().string() + "-tiles.png";
             std::string tilesPath = (out.parent_path() / tileset.image).string();
-            writePng(tilesPath, tiles);
-            try {
-                writeText(o->output, writeTiledMap(map, tileset, format, indexDescription(o->map)));
-            } catch (...) {
-                std::error_code ec;
-                fs::remove(tilesPath, ec);
-                throw;
-            }
+            // The map names its picture: the two are replaced together or not
+            // at all, so a failed export never leaves one without the other.
+            std::string text = writeTiledMap(map, tileset, format, indexDescription(o->map));
+            replaceFilesTogether(
+                {{tilesPath, encodeIndexedPng(pictureInScreenColours(tiles.width, tiles.height, tiles.pixels),
+                                              MapPngCompression)},
+                 {o->output, std::vector<std::uint8_t>(text.begin(), text.end())}});
             return 0;
         });
     });
