@@ -9,6 +9,7 @@
 #include "platform/folder_lock.h"
 #include "storage/map_index.h"
 #include "storage/map_numbers.h"
+#include "tools/maps/printable_text.h"
 #include "tools/tool_error.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +41,7 @@ struct HeldFolder {
             throw ToolError(dir + ": another program is saving into this folder; try again in a moment");
         }
         for (std::int16_t n : recoverOrphanMaps())
-            std::cerr << "kvtool: " << dir << ": " << mapFileName(n) << " had no record in " << IndexFileName
+            std::cerr << "kvtool: " << printableText(dir) << ": " << mapFileName(n) << " had no record in " << IndexFileName
                       << "; it is listed again as \"" << recoveredDescription(n) << "\"\n";
     }
 };
