@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/hex_view.h"
 #include "editor/minimap.h"
 #include "kit/font.h"
 #include "kit/frame.h"
 #include "kit/resources.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

@@ -11,15 +11,15 @@
 #include <span>
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/description_line.h"
 #include "editor/edit_history.h"
 #include "editor/hex_fill.h"
 #include "editor/hex_view.h"
 #include "editor/tool_panel.h"
 #include "kit/resources.h"
-#include "platform/image_block.h"
-#include "platform/pc.h"
+#include "platform/picture/image_block.h"
+#include "platform/pc/pc.h"
 
 namespace {
 

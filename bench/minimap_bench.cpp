@@ -8,12 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/minimap.h"
 #include "kit/resources.h"
-#include "platform/pc.h"
-#include "platform/program_error.h"
-#include "platform/screen.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_error.h"
+#include "platform/pc/screen.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void BM_MinimapBlocks32x34(benchmark::State& state) {
             for (int col = 1; col <= columns; ++col) {
                 const int x = x0 + 4 * (col - 1), y = y0 + 4 * (row - 1) + (col % 2 == 0 ? 2 : 0);
                 const CellCode code = hexMap.at(col, row);
-                fillBox(x, y, x + 3, y + 3, buffers.minimapColours[(terrainOf(code) - 1) * 7 + levelOf(code)] & 0xFF);
+                fillBox(x, y, x + 3, y + 3, minimapColour(code));
             }
         benchmark::ClobberMemory();
     }

@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/image_block.h"
-#include "platform/pc.h"
-#include "platform/present_convert.h"
-#include "platform/screen.h"
+#include "platform/picture/image_block.h"
+#include "platform/pc/pc.h"
+#include "platform/picture/present_convert.h"
+#include "platform/pc/screen.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "storage/map_file.h"
 #include "storage/map_index.h"
 

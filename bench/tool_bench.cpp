@@ -9,7 +9,7 @@
 #include <random>
 
 #include "kit/resources.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "storage/map_file.h"
 #include "tools/maps/map_render.h"
 

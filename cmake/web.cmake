@@ -8,13 +8,13 @@
 # Two sites from the same program:
 #   site/         kelvane.js, .wasm and the data preloaded from kelvane.data: for a web server;
 #   site-single/  everything inside kelvane.js: opens from file:// without a server.
-set(KV_WEB_DIR ${CMAKE_SOURCE_DIR}/platform/web)
+set(KV_WEB_DIR ${CMAKE_SOURCE_DIR}/backends/web)
 file(GLOB KV_WEB_SOURCES CONFIGURE_DEPENDS ${KV_WEB_DIR}/*.cpp)
 file(GLOB KV_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
 file(GLOB KV_PAGE_FILES CONFIGURE_DEPENDS ${KV_WEB_DIR}/page/*)
 
 function(kv_web_site target site)
-  add_executable(${target} ${KV_WEB_SOURCES})
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/programs/web_main.cpp ${KV_WEB_SOURCES})
   target_link_libraries(${target} PRIVATE kvcore)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME kelvane SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${site})
   target_link_options(${target} PRIVATE

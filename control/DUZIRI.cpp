@@ -2,14 +2,14 @@
 
 #include <iostream>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "control/program_flow.h"
 #include "editor/edit_history.h"
 #include "kit/resources.h"
-#include "platform/mouse.h"
-#include "platform/pc.h"
-#include "platform/program_error.h"
-#include "platform/screen.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_error.h"
+#include "platform/pc/screen.h"
 #include "storage/map_index.h"
 
 namespace {

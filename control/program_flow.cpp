@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/clear_map.h"
 #include "editor/edit_history.h"
 #include "editor/edit_loop.h"
@@ -13,14 +13,14 @@
 #include "kit/modal_loop.h"
 #include "kit/resource_file.h"
 #include "kit/resources.h"
-#include "platform/classic.h"
-#include "platform/files.h"
-#include "platform/folder_lock.h"
-#include "platform/mouse.h"
-#include "platform/pc.h"
-#include "platform/probes.h"
-#include "platform/screen.h"
-#include "platform/truth.h"
+#include "model/classic.h"
+#include "platform/host/files.h"
+#include "platform/host/folder_lock.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/probes.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/truth.h"
 #include "storage/map_index.h"
 #include "storage/map_numbers.h"
 

@@ -1,13 +1,13 @@
 #include "editor/clear_map.h"
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/description_line.h"
 #include "editor/edit_history.h"
 #include "editor/hex_view.h"
 #include "kit/boxes.h"
 #include "kit/modal_loop.h"
 #include "kit/resources.h"
-#include "platform/truth.h"
+#include "platform/pc/truth.h"
 
 void clearMap(std::int16_t ask) {
     std::int16_t confirmed = Yes;

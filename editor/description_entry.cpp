@@ -2,16 +2,16 @@
 
 #include <string_view>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/hex_view.h"
 #include "kit/CHKBTPRSN.h"
 #include "kit/boxes.h"
 #include "kit/font.h"
 #include "kit/resources.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
-#include "platform/truth.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/truth.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "kit/font.h"
 
 void drawDescription() {

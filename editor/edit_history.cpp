@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/classic.h"
+#include "model/classic.h"
 
 EditHistory editHistory;
 

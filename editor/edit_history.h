@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 
 // The part of the editing state that a step can change.
 struct MapState {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/description_line.h"
 #include "editor/edit_history.h"
 #include "editor/hex_fill.h"
@@ -14,12 +14,12 @@
 #include "kit/CHKBTPRSN.h"
 #include "kit/boxes.h"
 #include "kit/resources.h"
-#include "platform/classic.h"
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/pc.h"
-#include "platform/screen.h"
-#include "platform/truth.h"
+#include "model/classic.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/truth.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void fillAt(int column, int row) {
 void pickAt(EditLoop& loop, int column, int row) {
     const CellCode code = hexMap.at(column, row);
     const std::int16_t terrain = terrainOf(code), level = levelOf(code);
-    if (terrain < 1 || terrain > 5 || level > 6) return;
+    if (!isTerrainLevel(terrain, level)) return;
     chooseTerrain(loop, static_cast<std::int16_t>(terrain + 4));
     brush.level = level;
     drawTerrainPreviews(brush.level);

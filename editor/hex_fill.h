@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 
 // Visits the up to six neighbours of (column, row) inside width x height, as
 // the view draws them: even columns sit half a hex lower than odd ones.

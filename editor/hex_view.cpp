@@ -9,13 +9,13 @@
 #include <emmintrin.h>
 #endif
 
-#include "control/map_model.h"
-#include "editor/hex_geometry.h"
+#include "model/map_model.h"
+#include "model/hex_geometry.h"
 #include "kit/resources.h"
-#include "platform/image_block.h"
-#include "platform/mouse.h"
-#include "platform/pc.h"
-#include "platform/screen.h"
+#include "platform/picture/image_block.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/screen.h"
 
 void drawHex(std::int16_t terrain, std::int16_t level, std::int16_t column, std::int16_t row) {
     auto [x, y] = hexCorner(column, row, viewOrigin.column, viewOrigin.row);
@@ -170,8 +170,3 @@ void paintHexAt(std::int16_t x, std::int16_t y) {
     mouseShow();
 }
 
-std::string originLabel(std::int16_t column, std::int16_t row) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d%02d", column, row);
-    return text;
-}

@@ -20,5 +20,3 @@ bool viewCellAt(int x, int y, int& column, int& row);
 // Paints the brush into the hex under a click and draws that hex alone.
 void paintHexAt(std::int16_t x, std::int16_t y);
 
-// "0101" for column 1, row 1: two digits each.
-std::string originLabel(std::int16_t column, std::int16_t row);

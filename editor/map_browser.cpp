@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/description_line.h"
 #include "editor/edit_history.h"
 #include "editor/hex_view.h"
@@ -13,12 +13,12 @@
 #include "kit/modal_loop.h"
 #include "kit/resource_file.h"
 #include "kit/resources.h"
-#include "platform/classic.h"
-#include "platform/folder_lock.h"
-#include "platform/mouse.h"
-#include "platform/program_error.h"
-#include "platform/screen.h"
-#include "platform/truth.h"
+#include "model/classic.h"
+#include "platform/host/folder_lock.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/program_error.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/truth.h"
 #include "storage/map_file.h"
 #include "storage/map_index.h"
 #include "storage/map_numbers.h"

@@ -2,16 +2,16 @@
 
 #include <vector>
 
-#include "control/map_model.h"
-#include "editor/hex_geometry.h"
+#include "model/map_model.h"
+#include "model/hex_geometry.h"
 #include "editor/hex_view.h"
 #include "kit/frame.h"
 #include "kit/modal_loop.h"
 #include "kit/resource_file.h"
 #include "kit/resources.h"
-#include "platform/mouse.h"
-#include "platform/program_error.h"
-#include "platform/screen.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/program_error.h"
+#include "platform/pc/screen.h"
 
 bool minimapLayout(int sizeCode, int& columns, int& rows, int& x0, int& y0) {
     if (sizeCode < 1 || sizeCode > 4) return false;
@@ -37,11 +37,6 @@ bool loadPlaque(const char* name, std::vector<std::int16_t>& buffer) {
 
 }  // namespace
 
-int minimapColour(CellCode code) {
-    int terrain = terrainOf(code), level = levelOf(code);
-    if (terrain < 1 || terrain > 5 || level < 0 || level > 6) return 0;  // no colour for a damaged cell
-    return buffers.minimapColours[(terrain - 1) * 7 + level] & 0xFF;
-}
 
 void showMinimap(std::int16_t sizeCode) {
     std::vector<std::int16_t> plaque(2683, 0);

@@ -3,14 +3,10 @@
 
 #include <cstdint>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 
 // The first block's corner for a size code, false for codes outside 1..4.
 bool minimapLayout(int sizeCode, int& columns, int& rows, int& x0, int& y0);
-
-// The block colour of a cell code from the minimap colours; 0 for a code that
-// has no terrain and level.
-int minimapColour(CellCode code);
 
 // Draws the plaque and the map, waits for a left or right press, then restores
 // the view and the frame. Changes no map data.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/clear_map.h"
 #include "editor/description_entry.h"
 #include "editor/description_line.h"
@@ -17,10 +17,10 @@
 #include "kit/frame.h"
 #include "kit/modal_loop.h"
 #include "kit/resources.h"
-#include "platform/mouse.h"
-#include "platform/pc.h"
-#include "platform/screen.h"
-#include "platform/truth.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/screen.h"
+#include "platform/pc/truth.h"
 
 namespace {
 

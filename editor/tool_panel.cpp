@@ -2,12 +2,13 @@
 
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
+#include "model/origin_label.h"
 #include "editor/hex_view.h"
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 #include "kit/font.h"
 #include "kit/resources.h"
-#include "platform/mouse.h"
+#include "platform/pc/mouse.h"
 
 void drawToolPanel() {
     mouseHide();

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/edit_history.h"
 #include "editor/hex_view.h"
-#include "platform/classic.h"
-#include "platform/screen.h"
+#include "model/classic.h"
+#include "platform/pc/screen.h"
 
 void showEditorCaption(int x, int y) {
     if (classicMode) return;

@@ -1,8 +1,8 @@
 // The palette text on any bytes.
 #include "memory_folder.h"
 #include "kit/resource_file.h"
-#include "platform/pc.h"
-#include "platform/program_error.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     enterMemoryFolder();

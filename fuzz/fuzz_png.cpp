@@ -2,7 +2,7 @@
 // and widened to RGBA, with the limits that keep memory bounded.
 #include <stdexcept>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::span<const std::uint8_t> bytes(data, size);

@@ -6,9 +6,9 @@
 #include "memory_folder.h"
 #include "kit/G13UTIL.h"
 #include "kit/resource_file.h"
-#include "platform/pc.h"
-#include "platform/program_error.h"
-#include "platform/screen.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_error.h"
+#include "platform/pc/screen.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     enterMemoryFolder();

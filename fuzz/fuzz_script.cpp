@@ -1,7 +1,7 @@
 // The script language on any text.
 #include <string_view>
 
-#include "platform/script/script_language.h"
+#include "backends/script/script_language.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     try {

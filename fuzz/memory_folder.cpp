@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 
 void enterMemoryFolder() {
     static bool quiet = false;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/pc/screen.h"
 
 void overlayBlock(ConstWordBuffer image, int x, int y, OverlayMode mode) {
     if (image.size() < 2) return;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/image_block.h"
+#include "platform/picture/image_block.h"
 
 enum class OverlayMode : std::int16_t { Over = 0, Under = 1 };
 

@@ -6,9 +6,9 @@
 #include "kit/font.h"
 #include "kit/resource_file.h"
 #include "kit/resources.h"
-#include "platform/mouse.h"
-#include "platform/program_error.h"
-#include "platform/screen.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/program_error.h"
+#include "platform/pc/screen.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "kit/font.h"
 
 #include "kit/resources.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/screen.h"
 
 int glyphIndex(char c) {
     if (c >= 'A' && c <= 'Z') return c - 64;

@@ -2,8 +2,8 @@
 
 #include "kit/G13UTIL.h"
 #include "kit/resources.h"
-#include "platform/mouse.h"
-#include "platform/screen.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/screen.h"
 
 void drawFrame() {
     mouseHide();

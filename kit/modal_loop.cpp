@@ -1,7 +1,7 @@
 #include "kit/modal_loop.h"
 
-#include "platform/mouse.h"
-#include "platform/truth.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/truth.h"
 
 std::int16_t waitForButton(ButtonTable table, int first, int last) {
     for (;;) {

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "kit/number_reader.h"
-#include "platform/files.h"
-#include "platform/little_endian.h"
-#include "platform/pc.h"
-#include "platform/program_error.h"
-#include "platform/screen.h"
+#include "platform/host/files.h"
+#include "platform/host/little_endian.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_error.h"
+#include "platform/pc/screen.h"
 
 std::optional<ResourceHeader> parseResourceHeader(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < ResourceHeaderBytes) return std::nullopt;

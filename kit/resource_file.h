@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/image_block.h"
+#include "platform/picture/image_block.h"
 
 constexpr int ResourceHeaderBytes = 7;
 constexpr std::uint16_t ScreenSegment = 0xA000;

@@ -1,7 +1,7 @@
 #include "kit/resources.h"
 
 #include "kit/resource_file.h"
-#include "platform/mouse.h"
+#include "platform/pc/mouse.h"
 
 StartupBuffers buffers;
 
@@ -28,8 +28,14 @@ void loadResources() {
 }
 
 ConstWordBuffer tileBlock(int terrain, int level) {
-    if (terrain < 1 || terrain > 5 || level < 0 || level > 6) return {};
-    return ConstWordBuffer(buffers.tileTable).subspan(((terrain - 1) * 7 + level) * TileSlotWords, TileSlotWords);
+    int slot = tileSlot(terrain, level);
+    if (slot < 0) return {};
+    return ConstWordBuffer(buffers.tileTable).subspan(static_cast<std::size_t>(slot) * TileSlotWords, TileSlotWords);
+}
+
+int minimapColour(CellCode code) {
+    int slot = tileSlot(terrainOf(code), levelOf(code));
+    return slot < 0 ? 0 : buffers.minimapColours[static_cast<std::size_t>(slot)] & 0xFF;
 }
 
 ConstWordBuffer glyphBlock(int glyph) {

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <span>
 
-#include "platform/image_block.h"
+#include "model/map_model.h"
+#include "platform/picture/image_block.h"
 
 // A button table: 4 x N words, column by column (left x, top y, right x, bottom y).
 template <int N>
 using ButtonWords = std::array<std::int16_t, 4 * N>;
 
 constexpr int TileSlotWords = 212;
-constexpr int TileCount = 35;
 constexpr int GlyphSlotWords = 20;
 constexpr int GlyphCount = 44;
 
@@ -48,5 +48,8 @@ void loadResources();
 // One tile slot of the tile table (terrain 1..5, level 0..6), or an empty span
 // for a pair that has no tile.
 ConstWordBuffer tileBlock(int terrain, int level);
+// The minimap colour of a cell code (its palette index), 0 for a code that
+// has no terrain and level.
+int minimapColour(CellCode code);
 // Glyph 1..44 of the font.
 ConstWordBuffer glyphBlock(int glyph);

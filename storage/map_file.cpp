@@ -1,8 +1,8 @@
 #include "storage/map_file.h"
 
 #include "kit/number_reader.h"
-#include "platform/files.h"
-#include "platform/probes.h"
+#include "platform/host/files.h"
+#include "platform/pc/probes.h"
 #include "storage/map_index.h"
 
 std::string mapFileName(std::int16_t n) { return "map" + std::to_string(n) + ".dat"; }

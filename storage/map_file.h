@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 
 enum class MapFileResult { Ok, Missing, Damaged, DiskFull, NotWritable, IndexFailed, IndexIsLink, Busy };
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/file_system.h"
-#include "platform/probes.h"
+#include "platform/host/file_system.h"
+#include "platform/pc/probes.h"
 
 namespace {
 

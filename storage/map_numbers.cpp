@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/file_system.h"
-#include "platform/probes.h"
+#include "platform/host/file_system.h"
+#include "platform/pc/probes.h"
 #include "storage/map_file.h"
 #include "storage/map_index.h"
 

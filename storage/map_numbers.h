@@ -1,5 +1,5 @@
 // Numbers for new maps, and maps that lost their record. Call these with the
-// folder's lock held (platform/folder_lock.h): the number chosen, the map file
+// folder's lock held (platform/host/folder_lock.h): the number chosen, the map file
 // and its record go together.
 #pragma once
 

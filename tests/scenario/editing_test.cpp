@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <set>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "editor/hex_view.h"
 #include "storage/map_file.h"
 #include "scenario_support.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "scenario_support.h"
 #include "storage/map_file.h"
 

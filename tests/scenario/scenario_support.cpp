@@ -13,7 +13,7 @@
 
 #include "kit/CHKBTPRSN.h"
 #include "kit/resource_file.h"
-#include "platform/little_endian.h"
+#include "platform/host/little_endian.h"
 #include "storage/map_file.h"
 
 namespace scenario {

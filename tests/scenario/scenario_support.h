@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 
 namespace scenario {
 

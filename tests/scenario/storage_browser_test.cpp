@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "kit/font.h"
-#include "platform/image_block.h"
+#include "platform/picture/image_block.h"
 #include "storage/map_file.h"
 #include "scenario_support.h"
 

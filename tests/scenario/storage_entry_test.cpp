@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "scenario_support.h"
 
 using namespace scenario;

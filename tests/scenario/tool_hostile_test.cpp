@@ -16,7 +16,7 @@
 #include <set>
 #include <string>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "scenario_support.h"
 #include "storage/map_file.h"
 

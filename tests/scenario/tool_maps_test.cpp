@@ -12,9 +12,9 @@
 #include <sstream>
 #include <vector>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "kit/resource_file.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "scenario_support.h"
 #include "storage/map_file.h"
 

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "platform/cell_font.h"
+#include "platform/pc/cell_font.h"
 
 TEST(ArtCellFont, PrintableCharactersHaveDistinctShapesWithGaps) {
     std::set<std::array<std::uint8_t, 8>> seen;

@@ -7,7 +7,7 @@
 
 #include "art_support.h"
 #include "kit/resource_file.h"
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"
 #include "tools/tool_error.h"

@@ -12,7 +12,7 @@
 
 #include "art_support.h"
 #include "kit/resource_file.h"
-#include "platform/image_block.h"
+#include "platform/picture/image_block.h"
 
 using namespace art_test;
 
@@ -184,7 +184,7 @@ TEST(ArtTiles, HexagonsWithBackgroundCornersAndADarkEdge) {
             EXPECT_NE(at(0, 10), 0);
             EXPECT_NE(at(19, 10), 0);
             // The outline is darker than the tile's minimap colour.
-            int fill = buffers.minimapColours[(t - 1) * 7 + l];
+            int fill = buffers.minimapColours[tileSlot(t, l)];
             for (auto [x, y] : {std::pair{10, 0}, {10, 19}, {0, 10}, {19, 10}})
                 EXPECT_LT(brightness(at(x, y)) + 4, brightness(fill)) << "edge at (" << x << "," << y << ")";
         }
@@ -216,13 +216,13 @@ TEST(ArtTiles, MinimapColourIsEachTilesCommonestColour) {
             for (int i = 0; i < 20 * 20; ++i)
                 if (px[i] != 0) ++count[px[i]];
             int commonest = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-            EXPECT_EQ(buffers.minimapColours[(t - 1) * 7 + l], commonest) << "terrain " << t << " level " << l;
+            EXPECT_EQ(buffers.minimapColours[tileSlot(t, l)], commonest) << "terrain " << t << " level " << l;
         }
 }
 
 TEST(ArtTiles, LevelsClimbInEvenStepsAndTerrainsDifferAtEveryLevel) {
     loadStartupResources();
-    auto tone = [](int t, int l) { return buffers.minimapColours[(t - 1) * 7 + l]; };
+    auto tone = [](int t, int l) { return buffers.minimapColours[tileSlot(t, l)]; };
     for (int t = 1; t <= 5; ++t) {
         SCOPED_TRACE("terrain " + std::to_string(t));
         std::vector<double> steps;

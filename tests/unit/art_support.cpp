@@ -4,7 +4,7 @@
 #include <stdlib.h>
 
 #include "kit/resource_file.h"
-#include "platform/mouse.h"
+#include "platform/pc/mouse.h"
 
 namespace art_test {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "kit/resources.h"
-#include "platform/pc.h"
-#include "platform/screen.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/screen.h"
 
 namespace art_test {
 

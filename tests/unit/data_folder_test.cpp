@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "platform/data_folder.h"
-#include "platform/files.h"
-#include "platform/probes.h"
+#include "platform/host/data_folder.h"
+#include "platform/host/files.h"
+#include "platform/pc/probes.h"
 #include "storage/map_index.h"
 #include "unit_support.h"
 

@@ -13,13 +13,13 @@
 #include <sstream>
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "control/program_flow.h"
 #include "kit/resource_file.h"
-#include "platform/files.h"
-#include "platform/pc.h"
-#include "platform/probes.h"
-#include "platform/program_error.h"
+#include "platform/host/files.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/probes.h"
+#include "platform/pc/program_error.h"
 #include "storage/map_file.h"
 #include "storage/map_index.h"
 #include "unit_support.h"

@@ -8,8 +8,8 @@
 #include "kit/boxes.h"
 #include "kit/font.h"
 #include "kit/resources.h"
-#include "platform/pc.h"
-#include "platform/screen.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/screen.h"
 
 TEST(HitTest, EdgesBelongToTheButtonAndTheHighestOverlapWins) {
     // button 1: (10,10)-(19,19); button 2: (15,15)-(30,30) overlaps it; button 3: (300,0)-(319,5)

@@ -4,13 +4,14 @@
 #include <algorithm>
 #include <random>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
+#include "model/origin_label.h"
 #include "editor/clear_map.h"
 #include "editor/hex_view.h"
 #include "kit/resources.h"
-#include "platform/image_block.h"
-#include "platform/pc.h"
-#include "platform/truth.h"
+#include "platform/picture/image_block.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/truth.h"
 
 TEST(CellCode, PacksTerrainAndLevel) {
     EXPECT_EQ(terrainOf(10), 1);

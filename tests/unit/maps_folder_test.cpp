@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/maps_folder.h"
+#include "platform/host/maps_folder.h"
 
 TEST(MapsFolder, KelvaneMapsFirstThenTheMenusFolderElseTheCurrentOne) {
     struct Case {

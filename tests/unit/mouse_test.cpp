@@ -1,9 +1,9 @@
 // The mouse driver's units and counters.
 #include <gtest/gtest.h>
 
-#include "platform/mouse.h"
-#include "platform/pc.h"
-#include "platform/script/script_backend.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/pc.h"
+#include "backends/script/script_backend.h"
 
 namespace {
 

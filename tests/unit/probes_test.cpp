@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "platform/keyboard.h"
-#include "platform/pc.h"
-#include "platform/probes.h"
-#include "platform/script/script_backend.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/probes.h"
+#include "backends/script/script_backend.h"
 #include "unit_support.h"
 
 TEST(FileExists, AnswersWithoutCreatingAnything) {

@@ -5,10 +5,10 @@
 
 #include "kit/number_reader.h"
 #include "kit/resource_file.h"
-#include "platform/little_endian.h"
-#include "platform/pc.h"
-#include "platform/program_error.h"
-#include "platform/screen.h"
+#include "platform/host/little_endian.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_error.h"
+#include "platform/pc/screen.h"
 #include "unit_support.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "platform/pc.h"
-#include "platform/program_error.h"
-#include "platform/screen.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/program_error.h"
+#include "platform/pc/screen.h"
 
 namespace {
 

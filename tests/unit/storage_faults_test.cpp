@@ -18,7 +18,7 @@
 #include <sstream>
 #include <string>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "storage/map_file.h"
 #include "storage/map_index.h"
 #include "unit_support.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "kit/font.h"
 #include "storage/map_file.h"
 #include "storage/map_index.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
-#include "platform/mouse.h"
-#include "platform/pc.h"
-#include "platform/real_input.h"
-#include "platform/script/script_backend.h"
+#include "platform/pc/keyboard.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/pc.h"
+#include "platform/pc/real_input.h"
+#include "backends/script/script_backend.h"
 
 namespace {
 

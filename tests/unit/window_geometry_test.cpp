@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "platform/mouse.h"
-#include "platform/pc.h"
-#include "platform/present_convert.h"
-#include "platform/window_geometry.h"
+#include "platform/pc/mouse.h"
+#include "platform/pc/pc.h"
+#include "platform/picture/present_convert.h"
+#include "platform/picture/window_geometry.h"
 
 // Readable failure messages (found by argument lookup, so at global scope).
 static std::ostream& operator<<(std::ostream& out, const ViewRect& v) {

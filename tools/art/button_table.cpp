@@ -1,6 +1,6 @@
 #include "tools/art/button_table.h"
 
-#include "platform/little_endian.h"
+#include "platform/host/little_endian.h"
 
 namespace art {
 

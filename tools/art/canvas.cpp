@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/little_endian.h"
+#include "platform/host/little_endian.h"
 
 namespace art {
 

@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/picture/palette.h"
 #include "tools/tool_error.h"
 
 namespace art {

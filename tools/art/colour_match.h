@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "tools/art/canvas.h"
 #include "tools/art/palette.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kit/font.h"
-#include "platform/little_endian.h"
+#include "platform/host/little_endian.h"
 #include "tools/art/colours.h"
 #include "tools/art/data_reading.h"
 #include "tools/art/picture_convert.h"

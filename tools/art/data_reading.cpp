@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "kit/resource_file.h"
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 #include "tools/tool_error.h"
 
 namespace art {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "platform/picture/png_file.h"
 #include "tools/art/canvas.h"
 #include "tools/art/palette.h"
 

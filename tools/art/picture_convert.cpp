@@ -6,7 +6,7 @@
 
 #include "kit/resource_file.h"
 #include "kit/resources.h"
-#include "platform/pc.h"
+#include "platform/pc/pc.h"
 #include "tools/art/data_reading.h"
 #include "tools/tool_error.h"
 

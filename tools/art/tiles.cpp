@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "kit/resources.h"
-#include "platform/little_endian.h"
+#include "platform/host/little_endian.h"
 #include "tools/art/colours.h"
 #include "tools/art/rng.h"
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/file_system.h"
+#include "platform/host/file_system.h"
 #include "tools/tool_error.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <system_error>
 
-#include "control/map_model.h"
+#include "model/map_model.h"
 #include "kit/font.h"
-#include "platform/folder_lock.h"
+#include "platform/host/folder_lock.h"
 #include "storage/map_index.h"
 #include "storage/map_numbers.h"
 #include "tools/maps/printable_text.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/file_system.h"
-#include "platform/files.h"
+#include "platform/host/file_system.h"
+#include "platform/host/files.h"
 #include "storage/map_index.h"
 #include "tools/maps/map_render.h"
 #include "tools/tool_error.h"

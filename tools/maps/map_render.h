@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "control/map_model.h"
-#include "editor/hex_geometry.h"
-#include "editor/minimap.h"
+#include "model/map_model.h"
+#include "model/hex_geometry.h"
 #include "kit/resources.h"
-#include "platform/block_put.h"
-#include "platform/image_block.h"
+#include "platform/picture/block_put.h"
+#include "platform/picture/image_block.h"
 #include "storage/map_file.h"
 
 constexpr int TileRows = 21;  // a tile's height in kvashape.ary
@@ -29,11 +28,6 @@ struct MapPicture {
         if (x >= 0 && y >= 0 && x < width && y < height) pixels[static_cast<std::size_t>(y) * width + x] = colour;
     }
 };
-
-// True for the codes that have a tile: terrain 1..5, level 0..6.
-inline bool isCellCode(CellCode code) {
-    return code >= 10 && code <= 56 && code % 10 <= 6;
-}
 
 inline CellCode cellOf(const MapImage& map, int column, int row) {
     return map.cells[static_cast<std::size_t>(row - 1) * map.width + (column - 1)];

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.h"
+#include "platform/host/files.h"
 #include "tools/tool_error.h"
 
 namespace fs = std::filesystem;

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
-#include "editor/hex_geometry.h"
-#include "editor/hex_view.h"
-#include "platform/pc.h"
-#include "platform/palette.h"
+#include "model/hex_geometry.h"
+#include "model/origin_label.h"
+#include "platform/pc/pc.h"
+#include "platform/picture/palette.h"
 #include "tools/maps/map_render.h"
 #include "tools/tool_error.h"
 

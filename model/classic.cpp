@@ -1,0 +1,3 @@
+#include "model/classic.h"
+
+bool classicMode = false;

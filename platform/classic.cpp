@@ -1,3 +1,0 @@
-#include "platform/classic.h"
-
-bool classicMode = false;
