@@ -1,4 +1,4 @@
-// Editing beyond the design on the largest map (32 x 34 = 1,088 hexes): the
+// The editing additions on the largest map (32 x 34 = 1,088 hexes): the
 // flood fill, a fill as Shift + click makes it, undo and redo of full-map
 // fills as Ctrl+Z and Ctrl+Y do them, and the memory of 10,000 steps of
 // history. Made-up tiles and font of the real sizes stand in for the data.

@@ -64,7 +64,7 @@ void chooseTerrain(EditLoop& loop, std::int16_t button) {
     loop.selected = button;
 }
 
-// What a panel button does; the designed loop and the keys share it.
+// What a panel button does; the classic loop and the keys share it.
 void pressButton(EditLoop& loop, std::int16_t button) {
     if (button >= ScrollUp && button <= ScrollDown) {
         scroll(button);
@@ -84,7 +84,7 @@ void pressButton(EditLoop& loop, std::int16_t button) {
     }
 }
 
-// ---- beyond the design (off under the classic switch) ----
+// ---- the additions (off under the classic switch) ----
 
 // Paints every hex on the straight line of screen pixels from the last sample
 // to (x, y), so that a fast stroke leaves no gap; each hex once, drawn at once.

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     ScriptSettings settings;
     std::string scriptPath;
     CLI::App app{"Runs the editor in the current folder, taking its input from SCRIPT.", "kelvane-headless"};
-    app.add_flag("--classic", classicMode, "exactly the designed editor: no undo, dragging, fill, keys or title read-outs");
+    app.add_flag("--classic", classicMode, "the classic editor exactly: no undo, dragging, fill, keys or title read-outs");
     app.add_flag("--no-mouse", [&](std::int64_t) { settings.mousePresent = false; },
                  "as if no mouse driver were loaded");
     app.add_flag("--no-vga", [&](std::int64_t) { settings.displayPresent = false; },

@@ -9,7 +9,7 @@ ParsedOptions parseWindowOptions(int argc, char** argv) {
     app.add_option("--scale", parsed.options.scale, "window size: N times 320 x 200 (1..16, default 3; at most what the display fits)")
         ->check(CLI::Range(1, 16))
         ->type_name("N");
-    app.add_flag("--classic", parsed.classic, "exactly the designed editor: no undo, dragging, fill, keys or title read-outs");
+    app.add_flag("--classic", parsed.classic, "the classic editor exactly: no undo, dragging, fill, keys or title read-outs");
     app.add_flag("--aspect", parsed.options.aspect, "show the 200 rows as 240, as on a 4:3 monitor (F12 toggles)");
     app.add_flag("--fullscreen", parsed.options.fullscreen, "start in full screen (Alt+Enter or F11 toggles)");
     try {

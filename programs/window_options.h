@@ -8,7 +8,7 @@
 struct ParsedOptions {
     WindowOptions options;
     bool help = false;   // --help: show usage and stop
-    bool classic = false;  // --classic: the designed editor exactly
+    bool classic = false;  // --classic: the classic editor exactly
     std::string error;   // non-empty: the command line was refused
     std::string usage;   // the help text
 };

@@ -1,5 +1,5 @@
 // Where the window program keeps the user's maps. From a terminal it works in
-// the current folder, as designed, unless KELVANE_MAPS names another; started
+// the current folder, as the classic editor does, unless KELVANE_MAPS names another; started
 // from the desktop menu (whose entry sets KELVANE_START=menu) it uses
 // ~/kelvane-maps, never the bare home folder it is started in.
 #pragma once

@@ -26,7 +26,7 @@ for f in bin/kelvane bin/kvtool libexec/kelvane/kvtool-print share/kelvane/files
   [ -e "$scratch/prefix/$f" ] || fail "cmake --install did not put $f under the prefix"
 done
 
-# The build tree's program in an empty folder: the missing-files report, as designed.
+# The build tree's program in an empty folder: the missing-files report, as the classic editor gives it.
 mkdir "$scratch/empty"
 refused env -C "$scratch/empty" DISPLAY= "$build/kelvane"
 expected=$'\nOne or more of the above files is missing.  Please check the archive for\nfor the missing files, place them into the directory, and try again.'

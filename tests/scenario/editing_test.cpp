@@ -1,5 +1,5 @@
-// The editor beyond the design: undo and redo, strokes, fill, pick, keys and
-// the wheel; and, under --classic, the designed behaviour instead.
+// The editor's additions: undo and redo, strokes, fill, pick, keys and
+// the wheel; and, under --classic, the classic behaviour instead.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -207,7 +207,7 @@ TEST(Editing, KeysTypedWhileEditingNeverReachTheDescription) {
     }
 }
 
-TEST(Editing, ClassicKeepsTheDesignedEditLoop) {
+TEST(Editing, ClassicKeepsTheClassicEditLoop) {
     Scratch s;
     s.copyData();
     // a drag paints the hex under its press only; Ctrl + click and Shift +
