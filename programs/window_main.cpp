@@ -1,11 +1,15 @@
 // The window program: reads its switches and runs the editor in a window.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #include "control/DUZIRI.h"
 #include "model/classic.h"
 #include "platform/host/data_folder.h"
 #include "platform/host/maps_folder.h"
+#include "platform/pc/input_record.h"
 #include "platform/pc/probes.h"
 #include "programs/window_options.h"
 
@@ -21,6 +25,19 @@ int main(int argc, char** argv) {
     }
     windowState.options = parsed.options;
     classicMode = parsed.classic;
+    if (!parsed.record.empty()) {
+        // named from where the user started the program, before it moves to its maps folder
+        std::string path = parsed.record;
+        if (path.front() != '/') {
+            char here[4096];
+            if (::getcwd(here, sizeof here)) path = std::string(here) + "/" + path;
+        }
+        if (auto failure = startInputRecord(path); !failure.empty()) {
+            std::cerr << "kelvane: cannot write the record " << parsed.record << ": " << failure << '\n';
+            return 1;
+        }
+        if (classicMode) recordNote("recorded with --classic: play it back with kelvane-headless --classic");
+    }
     if (auto folder = chosenMapsFolder(std::getenv(MapsFolderVariable), std::getenv(StartVariable), std::getenv("HOME"))) {
         if (auto failure = enterMapsFolder(*folder)) {
             std::cerr << "kelvane: cannot use the maps folder " << *failure << '\n';
@@ -31,6 +48,7 @@ int main(int argc, char** argv) {
     // there, the ones installed beside the program serve.
     if (auto data = installedDataFolder("/proc/self/exe")) setFallbackDataFolder(*data);
     const int status = runDuziri();
+    stopInputRecord();
     closeWindowBackend();
     return status;
 }

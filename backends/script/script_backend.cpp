@@ -83,6 +83,8 @@ void carryOut(const ScriptCommand& c) {
             driverPress(c.button);
             driverRelease(c.button);
             break;
+        case ScriptOp::Down: driverPress(c.button); break;
+        case ScriptOp::Up: driverRelease(c.button); break;
         case ScriptOp::Type:
         case ScriptOp::Key:
             for (auto byte : c.keys) keyboardPush(byte);

@@ -59,8 +59,9 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
             c.shiftFlags |= name == "shift" ? ShiftHeld : CtrlHeld;
             name = nextWord(rest);
             if (name != "click" && name != "rclick" && name != "mclick" && name != "press" && name != "key" &&
-                name != "drag" && name != "wheel" && name != "shift" && name != "ctrl")
-                throw ScriptError(lineNumber, "shift and ctrl go before a command that presses");
+                name != "drag" && name != "wheel" && name != "shift" && name != "ctrl" && name != "mouse" &&
+                name != "down" && name != "up")
+                throw ScriptError(lineNumber, "shift and ctrl go before a command that presses or moves");
         }
         if (name == "click" || name == "rclick" || name == "mclick") {
             c.op = name == "click" ? ScriptOp::Click : name == "rclick" ? ScriptOp::RightClick : ScriptOp::MiddleClick;
@@ -72,13 +73,13 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
             c.x = number(nextWord(rest), 0, 639, lineNumber, "driver x");
             c.y = number(nextWord(rest), 0, 199, lineNumber, "driver y");
             expectEnd(rest, lineNumber);
-        } else if (name == "press") {
-            c.op = ScriptOp::Press;
+        } else if (name == "press" || name == "down" || name == "up") {
+            c.op = name == "press" ? ScriptOp::Press : name == "down" ? ScriptOp::Down : ScriptOp::Up;
             std::string_view which = nextWord(rest);
             if (which == "left") c.button = MouseButton::Left;
             else if (which == "right") c.button = MouseButton::Right;
             else if (which == "middle") c.button = MouseButton::Middle;
-            else throw ScriptError(lineNumber, "press takes left, right or middle");
+            else throw ScriptError(lineNumber, std::string(name) + " takes left, right or middle");
             expectEnd(rest, lineNumber);
         } else if (name == "type") {
             c.op = ScriptOp::Type;
@@ -99,6 +100,12 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
             else if (which == "right") c.keys = {0, 77};
             else if (which == "up") c.keys = {0, 72};
             else if (which == "down") c.keys = {0, 80};
+            else if (which == "home") c.keys = {0, 71};
+            else if (which == "end") c.keys = {0, 79};
+            else if (which == "delete") c.keys = {0, 83};
+            else if (which == "f1") c.keys = {0, 59};
+            else if (which == "ext")  // any other extended key: 0 and its scan code
+                c.keys = {0, static_cast<std::uint8_t>(number(nextWord(rest), 1, 255, lineNumber, "scan code"))};
             else if (which.size() == 6 && which.substr(0, 5) == "ctrl+" &&
                      ((which[5] >= 'a' && which[5] <= 'z') || (which[5] >= 'A' && which[5] <= 'Z')))
                 c.keys = {static_cast<std::uint8_t>(which[5] & 0x1f)};

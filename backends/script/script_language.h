@@ -10,13 +10,13 @@
 
 #include "platform/pc/mouse_button.h"
 
-enum class ScriptOp { Click, RightClick, MiddleClick, Mouse, Press, Type, Key, Shot, Wheel, Drag };
+enum class ScriptOp { Click, RightClick, MiddleClick, Mouse, Press, Type, Key, Shot, Wheel, Drag, Down, Up };
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Click;
     int line = 0;
     int x = 0, y = 0;                        // click, mouse, drag's start
-    MouseButton button = MouseButton::Left;  // press
+    MouseButton button = MouseButton::Left;  // press, down, up
     std::vector<std::uint8_t> keys{};        // type, key: bytes for the key buffer
     std::string file{};                      // shot
     int x2 = 0, y2 = 0;                      // drag's end

@@ -1,6 +1,7 @@
 #include "platform/pc/real_input.h"
 
 #include "platform/pc/backend.h"
+#include "platform/pc/input_record.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ void queue(const QueuedInput& input) {
 }
 
 void handOver(const QueuedInput& input) {
+    recordInput(input);
     switch (input.kind) {
         case QueuedInput::Pointer: driverMoveTo(input.x, input.y); break;
         case QueuedInput::Press: driverPress(input.button); break;
