@@ -9,6 +9,7 @@
 #include "kit/font.h"
 #include "kit/resources.h"
 #include "platform/pc/keyboard.h"
+#include "platform/pc/key_codes.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/truth.h"
@@ -61,11 +62,11 @@ void editDescription(std::string& text) {
             field[cursorPos - 1] = c;
             if (cursorPos < DescriptionLength) ++cursorPos;
             textStale = cursorStale = true;
-        } else if (c == 13) {
+        } else if (c == KeyEnter) {
             done = accepted = true;
-        } else if (c == 27) {
+        } else if (c == KeyEscape) {
             done = true;
-        } else if (c == 8) {
+        } else if (c == KeyBackspace) {
             // Backspace takes out the character before the cursor, as in any editor.
             if (cursorPos > 1) {
                 field.erase(static_cast<std::size_t>(cursorPos - 2), 1);
@@ -74,9 +75,9 @@ void editDescription(std::string& text) {
                 textStale = cursorStale = true;
             }
         } else if (c == 0 && key.size() == 2) {
-            if (key[1] == 75 && cursorPos > 1) --cursorPos;
-            if (key[1] == 77 && cursorPos < DescriptionLength) ++cursorPos;
-            if (key[1] == 75 || key[1] == 77) cursorStale = true;
+            if (key[1] == ScanLeft && cursorPos > 1) --cursorPos;
+            if (key[1] == ScanRight && cursorPos < DescriptionLength) ++cursorPos;
+            if (key[1] == ScanLeft || key[1] == ScanRight) cursorStale = true;
         }
     }
     if (accepted) text = field;

@@ -20,6 +20,8 @@
 #include "platform/pc/pc.h"
 #include "platform/pc/screen.h"
 #include "platform/pc/truth.h"
+#include "platform/pc/key_codes.h"
+#include "platform/pc/line_points.h"
 
 namespace {
 
@@ -89,22 +91,14 @@ void pressButton(EditLoop& loop, std::int16_t button) {
 // Paints every hex on the straight line of screen pixels from the last sample
 // to (x, y), so that a fast stroke leaves no gap; each hex once, drawn at once.
 void strokeTo(EditLoop& loop, int x, int y) {
-    int x0 = loop.lastX, y0 = loop.lastY;
-    const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
-    const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
+    forEachLinePoint(loop.lastX, loop.lastY, x, y, [&](int px, int py) {
         int column, row;
-        if (viewCellAt(x0, y0, column, row) && (column != loop.lastColumn || row != loop.lastRow)) {
-            paintHexAt(static_cast<std::int16_t>(x0), static_cast<std::int16_t>(y0));
+        if (viewCellAt(px, py, column, row) && (column != loop.lastColumn || row != loop.lastRow)) {
+            paintHexAt(static_cast<std::int16_t>(px), static_cast<std::int16_t>(py));
             loop.lastColumn = column;
             loop.lastRow = row;
         }
-        if (x0 == x && y0 == y) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x0 += sx; }
-        if (e2 <= dx) { err += dx; y0 += sy; }
-    }
+    });
     loop.lastX = x;
     loop.lastY = y;
 }
@@ -179,12 +173,12 @@ void undoOrRedo(EditLoop& loop, bool redo) {
 }
 
 void takeKey(EditLoop& loop, const std::string& key) {
-    if (key.size() == 2 && key[0] == 0) {
+    if (key.size() == 2 && key[0] == KeyExtended) {
         switch (key[1]) {
-            case 72: pressButton(loop, ScrollUp); break;
-            case 75: pressButton(loop, ScrollLeft); break;
-            case 77: pressButton(loop, ScrollRight); break;
-            case 80: pressButton(loop, ScrollDown); break;
+            case ScanUp: pressButton(loop, ScrollUp); break;
+            case ScanLeft: pressButton(loop, ScrollLeft); break;
+            case ScanRight: pressButton(loop, ScrollRight); break;
+            case ScanDown: pressButton(loop, ScrollDown); break;
             default: break;
         }
         return;
@@ -193,8 +187,8 @@ void takeKey(EditLoop& loop, const std::string& key) {
     if (c >= '1' && c <= '5') pressButton(loop, static_cast<std::int16_t>(FirstTerrain + (c - '1')));
     else if (c == '+' || c == '=') pressButton(loop, LevelUp);
     else if (c == '-') pressButton(loop, LevelDown);
-    else if (c == 26) undoOrRedo(loop, (keyboardShiftState() & ShiftHeld) != 0);  // Ctrl+Z, Ctrl+Shift+Z
-    else if (c == 25) undoOrRedo(loop, true);                                    // Ctrl+Y
+    else if (c == controlKey('z')) undoOrRedo(loop, (keyboardShiftState() & ShiftHeld) != 0);  // Ctrl+Shift+Z redoes
+    else if (c == controlKey('y')) undoOrRedo(loop, true);
 }
 
 void takeWheel(EditLoop& loop) {

@@ -147,14 +147,16 @@ void redrawView() {
 }
 
 bool viewCellAt(int x, int y, int& column, int& row) {
-    if (x < 0 || x > 279 || y < 0) return false;
-    int i = x / 20, j;
+    // view column i is map column origin + i: the even ones (origin odd) sit half a hex lower
+    constexpr int Width = ViewColumns * HexPitch, Height = ViewRows * HexPitch;
+    if (x < 0 || x >= Width || y < 0) return false;
+    int i = x / HexPitch, j;
     if (i % 2 == 0) {
-        if (y >= 180) return false;
-        j = y / 20;
+        if (y >= Height) return false;
+        j = y / HexPitch;
     } else {
-        if (y < 10 || y >= 190) return false;
-        j = (y - 10) / 20;
+        if (y < HexShift || y >= Height + HexShift) return false;
+        j = (y - HexShift) / HexPitch;
     }
     column = viewOrigin.column + i;
     row = viewOrigin.row + j;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "platform/pc/backend.h"
+#include "platform/pc/line_points.h"
 #include "platform/pc/pc.h"
 #include "platform/picture/png_file.h"
 #include "platform/pc/program_error.h"
@@ -26,16 +27,7 @@ bool dragging = false;
 
 std::vector<std::pair<int, int>> linePixels(int x1, int y1, int x2, int y2) {
     std::vector<std::pair<int, int>> points;
-    const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        points.emplace_back(x1, y1);
-        if (x1 == x2 && y1 == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x1 += sx; }
-        if (e2 <= dx) { err += dx; y1 += sy; }
-    }
+    forEachLinePoint(x1, y1, x2, y2, [&](int x, int y) { points.emplace_back(x, y); });
     return points;
 }
 

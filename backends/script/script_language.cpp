@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/pc/pc.h"
+#include "platform/pc/key_codes.h"
 
 namespace {
 
@@ -93,22 +94,22 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
         } else if (name == "key") {
             c.op = ScriptOp::Key;
             std::string_view which = nextWord(rest);
-            if (which == "enter") c.keys = {13};
-            else if (which == "esc") c.keys = {27};
-            else if (which == "backspace") c.keys = {8};
-            else if (which == "left") c.keys = {0, 75};
-            else if (which == "right") c.keys = {0, 77};
-            else if (which == "up") c.keys = {0, 72};
-            else if (which == "down") c.keys = {0, 80};
-            else if (which == "home") c.keys = {0, 71};
-            else if (which == "end") c.keys = {0, 79};
-            else if (which == "delete") c.keys = {0, 83};
-            else if (which == "f1") c.keys = {0, 59};
+            if (which == "enter") c.keys = {KeyEnter};
+            else if (which == "esc") c.keys = {KeyEscape};
+            else if (which == "backspace") c.keys = {KeyBackspace};
+            else if (which == "left") c.keys = {KeyExtended, ScanLeft};
+            else if (which == "right") c.keys = {KeyExtended, ScanRight};
+            else if (which == "up") c.keys = {KeyExtended, ScanUp};
+            else if (which == "down") c.keys = {KeyExtended, ScanDown};
+            else if (which == "home") c.keys = {KeyExtended, ScanHome};
+            else if (which == "end") c.keys = {KeyExtended, ScanEnd};
+            else if (which == "delete") c.keys = {KeyExtended, ScanDelete};
+            else if (which == "f1") c.keys = {KeyExtended, ScanF1};
             else if (which == "ext")  // any other extended key: 0 and its scan code
-                c.keys = {0, static_cast<std::uint8_t>(number(nextWord(rest), 1, 255, lineNumber, "scan code"))};
+                c.keys = {KeyExtended, static_cast<std::uint8_t>(number(nextWord(rest), 1, 255, lineNumber, "scan code"))};
             else if (which.size() == 6 && which.substr(0, 5) == "ctrl+" &&
                      ((which[5] >= 'a' && which[5] <= 'z') || (which[5] >= 'A' && which[5] <= 'Z')))
-                c.keys = {static_cast<std::uint8_t>(which[5] & 0x1f)};
+                c.keys = {controlKey(which[5])};
             else c.keys = {static_cast<std::uint8_t>(number(which, 1, 255, lineNumber, "key code"))};
             expectEnd(rest, lineNumber);
         } else if (name == "wheel") {

@@ -3,6 +3,7 @@
 // button into a close request. The window's own keys (full screen, aspect) are
 // taken here and never reach the program.
 #include "platform/pc/pc.h"
+#include "platform/pc/key_codes.h"
 #include "platform/pc/real_input.h"
 #include "backends/window/window_state.h"
 
@@ -16,13 +17,13 @@ void movePointer(int windowX, int windowY) {
 // Scan codes of the extended keys the program knows, sent as 0 then the code.
 int extendedScanCode(SDL_Keycode key) {
     switch (key) {
-        case SDLK_HOME: return 71;
-        case SDLK_UP: return 72;
-        case SDLK_LEFT: return 75;
-        case SDLK_RIGHT: return 77;
-        case SDLK_END: return 79;
-        case SDLK_DOWN: return 80;
-        case SDLK_DELETE: return 83;
+        case SDLK_HOME: return ScanHome;
+        case SDLK_UP: return ScanUp;
+        case SDLK_LEFT: return ScanLeft;
+        case SDLK_RIGHT: return ScanRight;
+        case SDLK_END: return ScanEnd;
+        case SDLK_DOWN: return ScanDown;
+        case SDLK_DELETE: return ScanDelete;
         default: return -1;
     }
 }
@@ -63,14 +64,14 @@ void pressKey(const SDL_KeyboardEvent& key) {
     }
     switch (key.keysym.sym) {
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: queueKey(13); return;
-        case SDLK_ESCAPE: queueKey(27); return;
-        case SDLK_BACKSPACE: queueKey(8); return;
+        case SDLK_KP_ENTER: queueKey(KeyEnter); return;
+        case SDLK_ESCAPE: queueKey(KeyEscape); return;
+        case SDLK_BACKSPACE: queueKey(KeyBackspace); return;
         default: break;
     }
     int scan = extendedScanCode(key.keysym.sym);
     if (scan >= 0) {
-        queueKey(0);
+        queueKey(KeyExtended);
         queueKey(static_cast<std::uint8_t>(scan));
     }
 }

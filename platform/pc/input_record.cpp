@@ -5,6 +5,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/pc/key_codes.h"
+
 namespace {
 
 struct PendingPress {
@@ -77,21 +79,21 @@ void click(const PendingPress& p) {
 std::string keyWords(std::uint8_t byte, bool extended) {
     if (extended) {
         switch (byte) {
-            case 72: return "up";
-            case 80: return "down";
-            case 75: return "left";
-            case 77: return "right";
-            case 71: return "home";
-            case 79: return "end";
-            case 83: return "delete";
-            case 59: return "f1";
+            case ScanUp: return "up";
+            case ScanDown: return "down";
+            case ScanLeft: return "left";
+            case ScanRight: return "right";
+            case ScanHome: return "home";
+            case ScanEnd: return "end";
+            case ScanDelete: return "delete";
+            case ScanF1: return "f1";
             default: return "ext " + std::to_string(byte);
         }
     }
     switch (byte) {
-        case 13: return "enter";
-        case 27: return "esc";
-        case 8: return "backspace";
+        case KeyEnter: return "enter";
+        case KeyEscape: return "esc";
+        case KeyBackspace: return "backspace";
         default: break;
     }
     if (byte >= 1 && byte <= 26) return std::string("ctrl+") + static_cast<char>('a' + byte - 1);
@@ -161,7 +163,7 @@ void recordInput(const QueuedInput& input) {
             for (int n = input.notches; n != 0; n += n < 0 ? 1 : -1) line(prefix(flags) + (n < 0 ? "wheel up" : "wheel down"));
             break;
         case QueuedInput::Key: {
-            if (!extendedKey && input.byte == 0) {
+            if (!extendedKey && input.byte == KeyExtended) {
                 extendedKey = true;
                 break;
             }

@@ -9,6 +9,7 @@
 #include "platform/pc/backend.h"
 #include "platform/picture/block_put.h"
 #include "platform/pc/cell_font.h"
+#include "platform/pc/line_points.h"
 #include "platform/pc/pc.h"
 #include "platform/pc/program_error.h"
 
@@ -190,16 +191,7 @@ void getBlock(int x1, int y1, int x2, int y2, WordBuffer block) {
 
 void drawLine(int x1, int y1, int x2, int y2, int colour) {
     markChanged(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2) + 1, std::max(y1, y2) + 1);
-    int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-    int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        plot(x1, y1, colour);
-        if (x1 == x2 && y1 == y2) break;
-        int e2 = 2 * err;
-        if (e2 >= dy) { err += dy; x1 += sx; }
-        if (e2 <= dx) { err += dx; y1 += sy; }
-    }
+    forEachLinePoint(x1, y1, x2, y2, [colour](int x, int y) { plot(x, y, colour); });
 }
 
 void fillBox(int x1, int y1, int x2, int y2, int colour) {
