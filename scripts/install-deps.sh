@@ -7,6 +7,9 @@ packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev l
           clang libclang-rt-14-dev evilwm wmctrl dbus-x11
           emscripten chromium python3-websocket python3-pil
           libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev zstd libcairo2-dev poppler-utils fonts-dejavu-core strace time)
+# npm installs the web page's packages (scripts/build-web.sh); a Node.js that
+# is not Debian's brings its own npm, which Debian's package would clash with
+command -v npm >/dev/null || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

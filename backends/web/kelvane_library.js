@@ -1,6 +1,12 @@
 // The web backend's JavaScript half, linked with --js-library: what the
-// program calls in its page (see web_page.h), and a storage sync that tells
-// the truth. The shared state lives in Module.kv (kelvane_pre.js).
+// program calls in its page (see web_page.h), and an fsync that stores the
+// maps folder and tells the truth. The shared state lives in Module.kv
+// (kelvane_pre.js).
+//
+// Debian's emscripten names each entry by rewriting the first `function (` of
+// its text: every entry stays a function expression (arrow functions inside
+// one are fine). The file passes through emscripten's macro processor: triple
+// braces, even in a comment, are macros filled in at link time.
 
 mergeInto(LibraryManager.library, {
   kv_start_page: function() {
@@ -11,8 +17,8 @@ mergeInto(LibraryManager.library, {
   // program but input (no timer, no animation frame).
   kv_wait_input__deps: ['$Asyncify'],
   kv_wait_input: function() {
-    return Asyncify.handleSleep(function(wakeUp) {
-      var kv = Module.kv;
+    return Asyncify.handleSleep((wakeUp) => {
+      const kv = Module.kv;
       if (kv.queue.length) {
         wakeUp(0);
         return;
@@ -23,7 +29,7 @@ mergeInto(LibraryManager.library, {
   },
 
   kv_take_event: function(out) {
-    var event = Module.kv.queue.shift();
+    const event = Module.kv.queue.shift();
     if (!event) return 0;
     HEAP32[(out >> 2)] = event[1];
     HEAP32[(out >> 2) + 1] = event[2];
@@ -60,12 +66,8 @@ mergeInto(LibraryManager.library, {
   kv_lock_folder__deps: ['$Asyncify'],
   kv_lock_folder__sig: 'ii',
   kv_lock_folder: function(waitMs) {
-    return Asyncify.handleSleep(function(wakeUp) {
-      Module.kv.lockFolder(waitMs).then(function(answer) {
-        wakeUp(answer);
-      }, function() {
-        wakeUp(2);
-      });
+    return Asyncify.handleSleep((wakeUp) => {
+      Module.kv.lockFolder(waitMs).then(wakeUp, () => wakeUp(2));
     });
   },
 
@@ -74,25 +76,17 @@ mergeInto(LibraryManager.library, {
     Module.kv.unlockFolder();
   },
 
-  // fsync: waits for the maps folder to reach the browser's storage. The
-  // runtime's own version reports a failed sync as success (it hands the
-  // failure back as a function, which the program reads as 0), so a map that
-  // never reached the storage would count as saved. Here a failure is EIO.
+  // fsync: a file or folder in /maps waits for what this tab changed there to
+  // reach the browser's storage; a failure is EIO, so a map that never
+  // reached the storage does not count as saved.
   fd_sync__deps: ['$FS', '$Asyncify'],
   fd_sync__sig: 'ii',
   fd_sync: function(fd) {
-    var stream = FS.getStream(fd);
+    const stream = FS.getStream(fd);
     if (!stream) return {{{ cDefine('EBADF') }}};
-    return Asyncify.handleSleep(function(wakeUp) {
-      if (!stream.node.mount.type.syncfs) {
-        wakeUp(0);
-        return;
-      }
-      Module.kv.syncMaps().then(function() {
-        wakeUp(0);
-      }, function() {
-        wakeUp({{{ cDefine('EIO') }}});
-      });
+    const path = FS.getPath(stream.node);
+    return Asyncify.handleSleep((wakeUp) => {
+      Module.kv.syncPath(path).then(() => wakeUp(0), () => wakeUp({{{ cDefine('EIO') }}}));
     });
   },
 });

@@ -312,14 +312,17 @@ class Test:
 
 
     def single_file(self, browser, site):
-        """The site-single/ variant, opened from file://: it runs the same and keeps its maps."""
+        """The site-single/ variant, opened from file://: it runs the same, keeps
+        its maps, and its "Download all" (fflate, inside the page's one script)
+        gives them as a .zip."""
         index = os.path.join(os.path.dirname(os.path.abspath(self.site_dir)), "site-single", "index.html")
         if not self.check(os.path.exists(index), "no single-file page at " + index):
             return
         script = expand("click 10 190\nclick @edit.but:7\nclick 45 45\nclick @edit.but:12\nclick @other.but:1\n"
                         "type from the disk\nkey enter\nclick @other.but:5\nclick @disk.but:4\nclick @other.but:8\n"
                         "shot single.png\n", self.data_dir)
-        page = browser.new_page()
+        downloads = self.folder("single-downloads", False)
+        page = browser.new_page(downloads)
         try:
             page.open("file://" + index)
             self.compare("single file", script, page, self.folder("single-headless"),
@@ -327,6 +330,10 @@ class Test:
             saved = page.files()
             page.reload()
             self.check(page.files() == saved and "map1.dat" in saved, "the single-file page did not keep its map")
+            page.evaluate("document.getElementById('download-all').click()")
+            with zipfile.ZipFile(self.wait_download(browser, downloads, "kelvane-maps.zip")) as z:
+                self.check(z.testzip() is None and {n: z.read(n) for n in z.namelist()} == saved,
+                           "the single-file page's download all did not give its maps")
         finally:
             page.close()
 

@@ -9,13 +9,17 @@ that ask for more than the maps folder can hold.
    and then saves over its first map. A push from B, whose copy of the folder
    lacks A's maps or holds an older version of them, keeps every one of them.
    A fresh tab of the profile then finds every map and record as the tab that
-   saved it wrote it, numbered 1 to 5 in the order they were saved. The same
+   saved it wrote it, numbered 1 to 5 in the order they were saved, and no
+   tab ever stored a name but the maps' own (never the temporary file a map
+   is written to before it replaces the map). The same
    again in a browser without Web Locks, where a save still reads in what the
    other tab stored before it counts.
 2. An upload waits while another tab holds the maps folder, then is stored;
    a save while another tab holds it past the editor's wait is refused, and
    the next one, once the folder is free, is stored.
-3. Uploads past the limits (a map file stated as 190 MiB, a .zip whose header
+3. The maps that the page kept in emscripten's IDBFS come into its own
+   store when it opens, without the temporary file of an unfinished save.
+4. Uploads past the limits (a map file stated as 190 MiB, a .zip whose header
    states a few KB for a stream of 1 GiB, entries sharing one compressed
    stream, 40 MiB in all, a single map file or index one byte past its limit)
    are refused, each with its reason on the page, and nothing is written;
@@ -122,10 +126,15 @@ class Test:
     def stored_names(page):
         """The names in the profile's storage, read straight from IndexedDB (no lock taken)."""
         return page.evaluate(
-            "new Promise(function(done, failed) { var r = indexedDB.open('/maps'); r.onerror = failed;"
-            " r.onsuccess = function() { var keys = r.result.transaction('FILE_DATA').objectStore('FILE_DATA')"
-            ".getAllKeys(); keys.onsuccess = function() { r.result.close(); done(keys.result.sort()); }; }; })",
+            "new Promise((done, failed) => { const r = indexedDB.open('/maps'); r.onerror = failed;"
+            " r.onsuccess = () => { const keys = r.result.transaction('maps').objectStore('maps').getAllKeys();"
+            " keys.onsuccess = () => { r.result.close(); done(keys.result.sort()); }; }; })",
             await_promise=True)
+
+    # Every name a tab writes to its object stores, kept in window.storedNames.
+    RECORD_STORES = ("window.storedNames = []; const put = IDBObjectStore.prototype.put;"
+                     "IDBObjectStore.prototype.put = function(value, key) {"
+                     " window.storedNames.push(String(key)); return put.apply(this, arguments); };")
 
     def edit_and_describe(self, cell, description):
         """Paints one hex, so that every saved map differs, and types the description."""
@@ -142,8 +151,9 @@ class Test:
         b = browser.new_page(context=context)
         shots = self.work
         try:
-            if not locks:
-                for page in (a, b):
+            for page in (a, b):
+                page.call("Page.addScriptToEvaluateOnNewDocument", source=self.RECORD_STORES)
+                if not locks:
                     page.call("Page.addScriptToEvaluateOnNewDocument", source=(
                         "Object.defineProperty(Navigator.prototype, 'locks', { get: function() { return undefined; } });"))
             a.open(site.url)
@@ -210,6 +220,11 @@ class Test:
             records = [map_record(index, n) for n in range(1, 6)]
             want_records = [saved["map%d.dat" % n][1] for n in range(1, 6)]
             self.check(records == want_records, "the records read %s, not %s" % (records, want_records))
+            # a map file is written under a temporary name, then renamed over its own:
+            # the storage only ever sees the map's own name
+            written = set(a.evaluate("window.storedNames") + b.evaluate("window.storedNames"))
+            self.check(written and written <= set(want),
+                       "the tabs stored other names than the maps': %s" % sorted(written - set(want)))
         finally:
             a.close()
             b.close()
@@ -253,7 +268,7 @@ class Test:
             holder.wait_for("window.letGo !== undefined", "the other tab to hold the folder again")
             page.play(self.expand("click 10 190\n") + self.edit_and_describe((45, 45), "WAITED") +
                       self.expand("click @other.but:5\nclick @disk.but:4\n"), self.work)
-            self.check(self.stored_names(holder) == ["/maps/map3.dat"] and
+            self.check(self.stored_names(holder) == ["map3.dat"] and
                        [n for n in page.files() if n.startswith("map")] == ["map3.dat"],
                        "a save went ahead while another tab held the folder")
             holder.evaluate("window.letGo(); true")
@@ -267,6 +282,47 @@ class Test:
             holder.close()
             page.close()
             browser.dispose_context(context)
+
+    # ---- maps kept by the earlier page ----
+
+    def kept_by_the_earlier_page(self, browser, site):
+        """The maps that the page kept before it had a store of its own (as
+        emscripten's IDBFS kept them: paths under /maps, each with its mode,
+        time and contents) are there when the page opens, each as it was, and
+        stay across a reload; the folder's own entry and the temporary file of
+        a save that never ended are left behind."""
+        index = b"FROM BEFORE".ljust(24) + b"SECOND".ljust(24)
+        kept = {"/maps/map2.dat": SMALL_MAP, "/maps/manames.dat": index,
+                "/maps/map1.dat.new.k3x9q1": SMALL_MAP[:40]}
+        page = browser.new_page()
+        try:
+            # a page of the site's origin that is not the editor
+            page.call("Page.navigate", url=site.url + "no-such-page")
+            page.wait_for("document.readyState === 'complete'", "a page of the site")
+            entries = ",".join("[%r, new Uint8Array([%s])]" % (path, ",".join(map(str, data)))
+                               for path, data in kept.items())
+            page.evaluate(
+                "new Promise((done, failed) => { const r = indexedDB.open('/maps', 21); r.onerror = failed;"
+                " r.onupgradeneeded = () => { const store = r.result.createObjectStore('FILE_DATA');"
+                " store.createIndex('timestamp', 'timestamp', { unique: false });"
+                " const timestamp = new Date(2024, 0, 2);"
+                " store.put({ timestamp, mode: 0o40777 }, '/maps');"
+                " for (const [path, contents] of [%s]) store.put({ timestamp, mode: 0o100666, contents }, path); };"
+                " r.onsuccess = () => { r.result.close(); done(true); }; })" % entries, await_promise=True)
+            page.open(site.url)
+            want = {"map2.dat": SMALL_MAP, "manames.dat": index}
+            self.check(page.files() == want, "the maps kept before came in as %s" % sorted(page.files()))
+            self.check(self.stored_names(page) == ["manames.dat", "map2.dat"],
+                       "the store holds %s" % self.stored_names(page))
+            stores = page.evaluate(
+                "new Promise((done) => { const r = indexedDB.open('/maps'); r.onsuccess = () => {"
+                " const names = [...r.result.objectStoreNames]; r.result.close(); done(names); }; })",
+                await_promise=True)
+            self.check(stores == ["maps"], "the database keeps the stores %s" % stores)
+            page.reload()
+            self.check(page.files() == want, "the maps kept before were lost across a reload: %s" % sorted(page.files()))
+        finally:
+            page.close()
 
     # ---- uploads past the limits ----
 
@@ -409,7 +465,8 @@ def main():
         def two_tabs_without_locks(browser, site):
             test.two_tabs(browser, site, locks=False)
 
-        for part in (test.two_tabs, two_tabs_without_locks, test.held_folder, test.upload_limits):
+        for part in (test.two_tabs, two_tabs_without_locks, test.held_folder, test.kept_by_the_earlier_page,
+                     test.upload_limits):
             try:
                 before = test.passed
                 part(browser, site)
