@@ -42,6 +42,13 @@ void padToZone(std::string& line) {
 
 }  // namespace
 
+std::string formatMapFile(const MapImage& map) {
+    HexMap cells;
+    for (int row = 1; row <= map.height; ++row)
+        for (int column = 1; column <= map.width; ++column) cells.at(column, row) = map.at(column, row);
+    return formatMapFile(map.width, map.height, map.sizeCode, cells);
+}
+
 std::string formatMapFile(std::int16_t width, std::int16_t height, std::int16_t sizeCode, const HexMap& map) {
     std::string line;
     appendNumber(line, width);
@@ -103,34 +110,39 @@ bool parseMapFile(const std::vector<std::uint8_t>& text, MapImage& image, std::s
     return true;
 }
 
-MapFileResult saveMap(std::int16_t n) {
+MapFileResult writeMap(std::int16_t n, const MapImage& map, const std::string& description) {
     // A map file written without its record would be an orphan; a link is
     // never written through.
     if (indexIsLink()) return MapFileResult::IndexIsLink;
     // The name written stays lower case, even when an upper-case copy exists.
-    WriteResult written = replaceWholeFile(mapFileName(n), formatMapFile(mapWidth, mapHeight, mapSize, hexMap));
+    WriteResult written = replaceWholeFile(mapFileName(n), formatMapFile(map));
     if (written.status == WriteStatus::DiskFull) return MapFileResult::DiskFull;
     if (!written.ok()) return MapFileResult::NotWritable;
-    return writeIndexRecord(n, mapDescription) ? MapFileResult::Ok : MapFileResult::IndexFailed;
+    return writeIndexRecord(n, description) ? MapFileResult::Ok : MapFileResult::IndexFailed;
 }
 
-MapFileResult loadMap(std::int16_t n) {
+MapFileResult readMap(std::int16_t n, MapImage& map, std::string& description) {
     // The largest map file is 6561 bytes; generous spacing stays far below this.
     constexpr std::size_t LargestMapFile = 1u << 20;
     auto text = readWholeFile(mapFileName(n), LargestMapFile);
     if (!text) return mapFileExists(n) ? MapFileResult::Damaged : MapFileResult::Missing;
-    MapImage image;
-    if (!parseMapFile(*text, image)) return MapFileResult::Damaged;
-    mapWidth = image.width;
-    mapHeight = image.height;
-    mapSize = image.sizeCode;
-    for (int row = 1; row <= image.height; ++row)
-        for (int col = 1; col <= image.width; ++col)
-            hexMap.at(col, row) = image.cells[static_cast<std::size_t>(row - 1) * image.width + (col - 1)];
+    if (!parseMapFile(*text, map)) return MapFileResult::Damaged;
     // A record past the end of the index, or zeros written elsewhere, show as blanks.
-    mapDescription = readIndexRecord(n);
-    for (char& c : mapDescription)
+    description = readIndexRecord(n);
+    for (char& c : description)
         if (c == '\0') c = ' ';
+    return MapFileResult::Ok;
+}
+
+MapFileResult saveMap(std::int16_t n) { return writeMap(n, currentMapImage(), mapDescription); }
+
+MapFileResult loadMap(std::int16_t n) {
+    MapImage image;
+    std::string description;
+    MapFileResult result = readMap(n, image, description);
+    if (result != MapFileResult::Ok) return result;
+    setCurrentMapImage(image);
+    mapDescription = description;
     return MapFileResult::Ok;
 }
 
