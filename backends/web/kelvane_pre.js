@@ -3,7 +3,7 @@
 // program, the canvas it draws on, and window.kelvane for tests and automation.
 // The page hands over Module.canvas and Module.screenArea (the element the
 // canvas is fitted into) and may set Module.onDisplayMode, onProgramEnded,
-// onMapsChanged and onStorageReady.
+// onMapsChanged, onStorageBlocked and onStorageReady.
 
 Module.kv = (() => {
   const MapsFolder = '/maps';
@@ -301,6 +301,11 @@ Module.kv = (() => {
       const store = db.objectStoreNames.contains(StoreName) ? upgrade.objectStore(StoreName) : db.createObjectStore(StoreName);
       if (!store.indexNames.contains('version')) store.createIndex('version', 'version');
       if (db.objectStoreNames.contains(OldStoreName)) takeOverOldStore(db, upgrade, store);
+    };
+    // an older page open in another tab keeps the database at its version until it closes
+    request.onblocked = () => {
+      console.warn('kelvane: the maps wait for another tab of an older version of this page to close');
+      if (Module.onStorageBlocked) Module.onStorageBlocked();
     };
     request.onsuccess = () => {
       const db = request.result;

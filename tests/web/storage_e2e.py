@@ -18,7 +18,8 @@ that ask for more than the maps folder can hold.
    a save while another tab holds it past the editor's wait is refused, and
    the next one, once the folder is free, is stored.
 3. The maps that the page kept in emscripten's IDBFS come into its own
-   store when it opens, without the temporary file of an unfinished save.
+   store when it opens, without the temporary file of an unfinished save;
+   while a tab of the earlier page holds them, the page says so and waits.
 4. Uploads past the limits (a map file stated as 190 MiB, a .zip whose header
    states a few KB for a stream of 1 GiB, entries sharing one compressed
    stream, 40 MiB in all, a single map file or index one byte past its limit)
@@ -290,26 +291,37 @@ class Test:
         emscripten's IDBFS kept them: paths under /maps, each with its mode,
         time and contents) are there when the page opens, each as it was, and
         stay across a reload; the folder's own entry and the temporary file of
-        a save that never ended are left behind."""
+        a save that never ended are left behind. While a tab of the earlier
+        page holds the database open, the page says so and waits for it."""
         index = b"FROM BEFORE".ljust(24) + b"SECOND".ljust(24)
         kept = {"/maps/map2.dat": SMALL_MAP, "/maps/manames.dat": index,
                 "/maps/map1.dat.new.k3x9q1": SMALL_MAP[:40]}
-        page = browser.new_page()
+        context = browser.new_context()
+        earlier = browser.new_page(context=context)
+        page = browser.new_page(context=context)
         try:
             # a page of the site's origin that is not the editor
-            page.call("Page.navigate", url=site.url + "no-such-page")
-            page.wait_for("document.readyState === 'complete'", "a page of the site")
+            earlier.call("Page.navigate", url=site.url + "no-such-page")
+            earlier.wait_for("document.readyState === 'complete'", "a page of the site")
             entries = ",".join("[%r, new Uint8Array([%s])]" % (path, ",".join(map(str, data)))
                                for path, data in kept.items())
-            page.evaluate(
+            earlier.evaluate(
                 "new Promise((done, failed) => { const r = indexedDB.open('/maps', 21); r.onerror = failed;"
                 " r.onupgradeneeded = () => { const store = r.result.createObjectStore('FILE_DATA');"
                 " store.createIndex('timestamp', 'timestamp', { unique: false });"
                 " const timestamp = new Date(2024, 0, 2);"
                 " store.put({ timestamp, mode: 0o40777 }, '/maps');"
                 " for (const [path, contents] of [%s]) store.put({ timestamp, mode: 0o100666, contents }, path); };"
-                " r.onsuccess = () => { r.result.close(); done(true); }; })" % entries, await_promise=True)
-            page.open(site.url)
+                " r.onsuccess = () => { window.earlierPage = r.result; done(true); }; })" % entries,
+                await_promise=True)
+            page.call("Page.navigate", url=site.url)
+            line = page.wait_for("document.getElementById('storage-line').textContent.startsWith('Waiting') && "
+                                 "document.getElementById('storage-line').textContent", "the page to wait")
+            self.check("close the other tabs" in line, "while the earlier page held the maps, the page said %r" % line)
+            self.check(page.evaluate("kelvane.firstFrameMs") == 0, "the editor started before the maps were read")
+            earlier.evaluate("window.earlierPage.close(); true")
+            page.wait_for("window.kelvane !== undefined && kelvane.firstFrameMs > 0", "the first frame")
+            page.wait_idle()
             want = {"map2.dat": SMALL_MAP, "manames.dat": index}
             self.check(page.files() == want, "the maps kept before came in as %s" % sorted(page.files()))
             self.check(self.stored_names(page) == ["manames.dat", "map2.dat"],
@@ -322,7 +334,9 @@ class Test:
             page.reload()
             self.check(page.files() == want, "the maps kept before were lost across a reload: %s" % sorted(page.files()))
         finally:
+            earlier.close()
             page.close()
+            browser.dispose_context(context)
 
     # ---- uploads past the limits ----
 

@@ -57,6 +57,10 @@ const module = {
     textScreen.textContent += `\nThe editor stopped: ${what}\n`;
     endedBox.hidden = false;
   },
+  onStorageBlocked: () => {
+    storageLine.textContent = 'Waiting for the maps: close the other tabs of this page, which an older version ' +
+      'of the editor holds open.';
+  },
   onStorageReady: (error) => {
     showStorage(error);
     refreshList();
