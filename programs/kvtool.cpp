@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/host/file_system.h"
 #include "platform/pc/pc.h"
 #include "tools/art/catalogue.h"
 #include "tools/art/colour_match.h"
@@ -26,10 +27,7 @@ std::string siblingPalette(const std::string& file) {
     return (folder / "kvmashp1.dat").string();
 }
 
-void runArt(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    writeArt(folder);
-}
+void runArt(const std::string& folder) { writeArt(folder); }
 
 void runSheet(const std::string& out, const std::string& data) {
     writeIndexedPng(out, indexedPicture(makeContactSheet(data), readPaletteFile(data + "/kvmashp1.dat")));
@@ -48,9 +46,8 @@ void runToPng(const std::string& file, const std::string& out, std::string palet
 void runFromPng(const std::string& in, const std::string& out, const std::string& like, std::string palette) {
     std::string modelName = like.empty() ? out : like;
     std::optional<std::vector<std::uint8_t>> model;
-    std::error_code ec;
     if (!like.empty()) model = readBytes(like);
-    else if (std::filesystem::is_regular_file(out, ec)) model = readBytes(out);
+    else if (kindOf(out) == EntryKind::File) model = readBytes(out);
     std::optional<Canvas> modelPicture;
     if (model) {
         try {
@@ -60,7 +57,7 @@ void runFromPng(const std::string& in, const std::string& out, const std::string
         }
     }
     if (palette.empty()) palette = siblingPalette(modelName);
-    if (!std::filesystem::is_regular_file(palette, ec))
+    if (kindOf(palette) != EntryKind::File)
         throw ToolError(palette + ": no palette beside " + modelName + "; give --palette kvmashp1.dat");
     // No data file holds a picture larger than the screen.
     RgbaPicture png = readRgbaPng(in, PictureLimit{ScreenWidth, ScreenHeight});

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <map>
 #include <random>
+#include <set>
 
 namespace {
 
@@ -21,31 +23,82 @@ std::map<std::string, std::vector<std::uint8_t>>& memoryFolder() {
     return files;
 }
 
+// Folders made on purpose; a folder also exists while a file lies below it.
+std::set<std::string>& madeFolders() {
+    static std::set<std::string> folders;
+    return folders;
+}
+
+// The current folder of the memory folder, "" for its root.
+std::string& memoryCurrent() {
+    static std::string current;
+    return current;
+}
+
+// The key of a name: its names from the root, "." and ".." taken lexically.
 std::string memoryKey(std::string_view path) {
-    std::string key(path);
-    while (key.size() > 2 && key.compare(0, 2, "./") == 0) key.erase(0, 2);
+    // the common case: a plain name in the root
+    if (memoryCurrent().empty() && !path.empty() && path.find('/') == std::string_view::npos && path != "." &&
+        path != "..")
+        return std::string(path);
+    std::string key = !path.empty() && path.front() == '/' ? std::string() : memoryCurrent();
+    for (std::size_t i = 0; i <= path.size();) {
+        std::size_t end = std::min(path.find('/', i), path.size());
+        std::string_view part = path.substr(i, end - i);
+        if (part == "..") {
+            auto slash = key.rfind('/');
+            key.erase(slash == std::string::npos ? 0 : slash);
+        } else if (!part.empty() && part != ".") {
+            if (!key.empty()) key += '/';
+            key += part;
+        }
+        i = end + 1;
+    }
     return key;
 }
 
-std::vector<std::uint8_t>* memoryFile(std::string_view path) {
-    auto it = memoryFolder().find(memoryKey(path));
+std::vector<std::uint8_t>* memoryFileAt(const std::string& key) {
+    auto it = memoryFolder().find(key);
     return it == memoryFolder().end() ? nullptr : &it->second;
 }
 
-bool memoryFolderExists(const std::string& path) {
-    std::string key = memoryKey(path);
-    if (key.empty() || key == ".") return true;
+std::vector<std::uint8_t>* memoryFile(std::string_view path) { return memoryFileAt(memoryKey(path)); }
+
+bool memoryFolderAt(const std::string& key) {
+    if (key.empty() || madeFolders().count(key)) return true;
     std::string prefix = key + "/";
     auto it = memoryFolder().lower_bound(prefix);
     return it != memoryFolder().end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
-// ---- POSIX helpers
+bool memoryFolderExists(const std::string& path) { return memoryFolderAt(memoryKey(path)); }
 
-std::string folderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+FolderListing memoryListing(const std::string& path) {
+    FolderListing listing;
+    std::string key = memoryKey(path);
+    if (!memoryFolderAt(key)) {
+        listing.error = memoryFileAt(key) ? ENOTDIR : ENOENT;
+        return listing;
+    }
+    std::string prefix = key.empty() ? "" : key + "/";
+    std::map<std::string, EntryKind> seen;
+    auto take = [&](const std::string& name, bool file) {
+        if (name.compare(0, prefix.size(), prefix) != 0) return false;
+        std::string rest = name.substr(prefix.size());
+        auto slash = rest.find('/');
+        if (slash == std::string::npos) seen.emplace(rest, file ? EntryKind::File : EntryKind::Folder);
+        else seen.emplace(rest.substr(0, slash), EntryKind::Folder);
+        return true;
+    };
+    for (auto it = memoryFolder().lower_bound(prefix); it != memoryFolder().end() && take(it->first, true); ++it) {
+    }
+    for (auto it = madeFolders().lower_bound(prefix); it != madeFolders().end() && take(*it, false); ++it) {
+    }
+    for (auto& [name, kind] : seen) listing.entries.push_back({name, kind});
+    return listing;
 }
+
+// ---- POSIX helpers
 
 // Opens for reading without ever waiting: a pipe with no writer, a terminal or
 // a device answers at once; the caller checks the kind before reading.
@@ -81,9 +134,83 @@ bool writeAllAt(int fd, long long offset, std::span<const std::uint8_t> bytes, i
 bool syncFile(int fd) { return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS; }
 
 WriteResult replaceInMemory(const std::string& path, std::span<const std::uint8_t> bytes) {
-    if (memoryFolderExists(path)) return {WriteStatus::NotWritable, EISDIR};
-    memoryFolder()[memoryKey(path)].assign(bytes.begin(), bytes.end());
+    std::string key = memoryKey(path);
+    if (memoryFolderAt(key)) return {WriteStatus::NotWritable, EISDIR};
+    memoryFolder()[key].assign(bytes.begin(), bytes.end());
     return {};
+}
+
+// What keeps a file from being replaced: a folder (EISDIR), a special file
+// (EINVAL), a file marked read-only (EACCES), as opening it for writing would
+// fail and a rename alone would replace it without asking. 0 when nothing
+// does; `old` is the file's status when `replacing`.
+int refusalOf(const std::string& path, struct stat& old, bool& replacing) {
+    replacing = ::stat(path.c_str(), &old) == 0;
+    if (!replacing) return 0;
+    if (S_ISDIR(old.st_mode)) return EISDIR;
+    if (!S_ISREG(old.st_mode)) return EINVAL;
+    if ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0) return EACCES;
+    return 0;
+}
+
+// A fresh file beside path holding the bytes, flushed to the disk: created
+// exclusively, never through a link, under a temporary name, with the
+// permissions of `old` when given. Returns its name, or "" and the system's
+// error number in `error`; nothing is left behind on a failure.
+std::string writeFresh(const std::string& path, std::span<const std::uint8_t> bytes, const struct stat* old,
+                       int& error) {
+    std::string name;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        name = temporaryNameFor(path);
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        error = errno;
+        return "";
+    }
+    if (old) (void)::fchmod(fd, old->st_mode & 07777);
+    error = 0;
+    if (writeAllAt(fd, 0, bytes, error) && !syncFile(fd)) error = errno;
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
+        ::unlink(name.c_str());
+        return "";
+    }
+    return name;
+}
+
+// Makes a rename lasting: flushes the folder that holds the file.
+void syncFolderOf(const std::string& path) {
+    int dirFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// The file at path kept under a fresh name beside it: a second link to it,
+// or where the file system has none, a copy. "" and `error` on a failure.
+std::string keepUnderFreshName(const std::string& path, const struct stat& old, int& error) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = temporaryNameFor(path);
+        if (::link(path.c_str(), name.c_str()) == 0) return name;
+        if (errno != EEXIST) break;
+    }
+    FileRead read = readPath(path, static_cast<std::size_t>(old.st_size) + 1);
+    if (!read.ok()) {
+        error = EIO;
+        return "";
+    }
+    return writeFresh(path, read.bytes, &old, error);
+}
+
+EntryKind kindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) return EntryKind::File;
+    if (S_ISDIR(mode)) return EntryKind::Folder;
+    if (S_ISLNK(mode)) return EntryKind::Link;
+    return EntryKind::Other;
 }
 
 }  // namespace
@@ -91,7 +218,10 @@ WriteResult replaceInMemory(const std::string& path, std::span<const std::uint8_
 // ---- what lies at a name
 
 bool nameTaken(const std::string& path) {
-    if (inMemory) return memoryFile(path) || memoryFolderExists(path);
+    if (inMemory) {
+        std::string key = memoryKey(path);
+        return memoryFileAt(key) || memoryFolderAt(key);
+    }
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
@@ -99,11 +229,7 @@ bool nameTaken(const std::string& path) {
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
     if (inMemory) {
-        std::string key = memoryKey(folder);
-        std::string prefix = key.empty() || key == "." ? "" : key + "/";
-        for (const auto& [name, bytes] : memoryFolder())
-            if (name.compare(0, prefix.size(), prefix) == 0 && name.find('/', prefix.size()) == std::string::npos)
-                names.push_back(name.substr(prefix.size()));
+        for (auto& entry : memoryListing(folder).entries) names.push_back(std::move(entry.name));
         return names;
     }
     DIR* dir = ::opendir(folder.c_str());
@@ -131,11 +257,13 @@ bool regularFileReadable(const std::string& path) {
 FileRead readPath(const std::string& path, std::size_t limit, Links links) {
     FileRead result;
     if (inMemory) {
-        if (auto* bytes = memoryFile(path)) {
+        std::string key = memoryKey(path);
+        if (auto* bytes = memoryFileAt(key)) {
+            result.size = bytes->size();
             if (bytes->size() > limit) result.status = ReadStatus::TooLarge;
-            else result = {ReadStatus::Ok, *bytes};
+            else result = {ReadStatus::Ok, *bytes, bytes->size()};
         } else {
-            result.status = memoryFolderExists(path) ? ReadStatus::NotRegular : ReadStatus::Missing;
+            result.status = memoryFolderAt(key) ? ReadStatus::NotRegular : ReadStatus::Missing;
         }
         return result;
     }
@@ -153,7 +281,8 @@ FileRead readPath(const std::string& path, std::size_t limit, Links links) {
         result.status = ReadStatus::NotRegular;
         return result;
     }
-    if (static_cast<unsigned long long>(st.st_size) > limit) {
+    result.size = static_cast<std::uint64_t>(st.st_size);
+    if (result.size > limit) {
         ::close(fd);
         result.status = ReadStatus::TooLarge;
         return result;
@@ -168,14 +297,15 @@ FileRead readPath(const std::string& path, std::size_t limit, Links links) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             ::close(fd);
-            return {ReadStatus::Unreadable, {}};
+            return {ReadStatus::Unreadable, {}, result.size};
         }
         if (n == 0) break;
         done += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (done > limit) return {ReadStatus::TooLarge, {}};
+    if (done > limit) return {ReadStatus::TooLarge, {}, done};
     result.bytes.resize(done);
+    result.size = done;
     result.status = ReadStatus::Ok;
     return result;
 }
@@ -199,41 +329,17 @@ std::string readFailureText(ReadStatus status, std::size_t limit) {
 WriteResult replaceWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
     if (inMemory) return replaceInMemory(path, bytes);
     struct stat old {};
-    bool replacing = ::stat(path.c_str(), &old) == 0;
-    if (replacing && S_ISDIR(old.st_mode)) return {WriteStatus::NotWritable, EISDIR};
-    if (replacing && !S_ISREG(old.st_mode)) return {WriteStatus::NotWritable, EINVAL};
-    // A file marked read-only is kept, as opening it for writing would fail; a
-    // rename alone would replace it without asking.
-    if (replacing && ((old.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0))
-        return {WriteStatus::NotWritable, EACCES};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = temporaryNameFor(path);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return failureOf(errno);
-    }
-    if (fd < 0) return failureOf(EEXIST);
-    auto fail = [&](int error) {
-        if (fd >= 0) ::close(fd);
+    bool replacing = false;
+    if (int refusal = refusalOf(path, old, replacing)) return {WriteStatus::NotWritable, refusal};
+    int error = 0;
+    std::string temp = writeFresh(path, bytes, replacing ? &old : nullptr, error);
+    if (temp.empty()) return failureOf(error);
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        error = errno;
         ::unlink(temp.c_str());
         return failureOf(error);
-    };
-    // The new file keeps the permissions of the one it replaces.
-    if (replacing) (void)::fchmod(fd, old.st_mode & 07777);
-    int error = 0;
-    if (!writeAllAt(fd, 0, bytes, error)) return fail(error);
-    if (!syncFile(fd)) return fail(errno);
-    int closed = ::close(fd);
-    fd = -1;
-    if (closed != 0) return fail(errno);
-    if (::rename(temp.c_str(), path.c_str()) != 0) return fail(errno);
-    // Make the rename itself lasting: flush the folder that holds the file.
-    int dirFd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
     }
+    syncFolderOf(path);
     return {};
 }
 
@@ -267,6 +373,215 @@ std::string writeFailureText(const WriteResult& result) {
     if (result.ok()) return "";
     if (result.error == EINVAL) return "not a regular file";
     return std::strerror(result.error);
+}
+
+// ---- files replaced together
+
+TogetherResult replaceWholeFiles(std::span<const FileReplacement> files) {
+    TogetherResult out;
+    if (inMemory) {
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (memoryFolderExists(files[i].path)) {
+                out.result = {WriteStatus::NotWritable, EISDIR};
+                out.failed = i;
+                out.beforeWriting = true;
+                return out;
+            }
+        for (const auto& f : files) memoryFolder()[memoryKey(f.path)].assign(f.bytes.begin(), f.bytes.end());
+        return out;
+    }
+    struct Step {
+        std::string temp;    // the new file, until it is renamed into place
+        std::string backup;  // the old file, while the others are not yet in place
+        bool placed = false;
+        bool replacing = false;
+        struct stat old {};
+    };
+    std::vector<Step> steps(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (int refusal = refusalOf(files[i].path, steps[i].old, steps[i].replacing)) {
+            out.result = {WriteStatus::NotWritable, refusal};
+            out.failed = i;
+            out.beforeWriting = true;
+            return out;
+        }
+    // Removes every new file and puts back every old one; an old file that
+    // cannot be put back stays under its fresh name.
+    auto fail = [&](std::size_t which, int error) {
+        for (std::size_t i = steps.size(); i-- > 0;) {
+            Step& s = steps[i];
+            if (!s.temp.empty()) ::unlink(s.temp.c_str());
+            if (s.placed && s.backup.empty()) ::unlink(files[i].path.c_str());
+            if (s.backup.empty()) continue;
+            if (!s.placed) ::unlink(s.backup.c_str());
+            else if (::rename(s.backup.c_str(), files[i].path.c_str()) != 0) out.keptAs.emplace_back(files[i].path, s.backup);
+        }
+        out.result = failureOf(error);
+        out.failed = which;
+        return out;
+    };
+    int error = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        steps[i].temp = writeFresh(files[i].path, files[i].bytes, steps[i].replacing ? &steps[i].old : nullptr, error);
+        if (steps[i].temp.empty()) return fail(i, error);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Step& s = steps[i];
+        if (s.replacing) {
+            s.backup = keepUnderFreshName(files[i].path, s.old, error);
+            if (s.backup.empty()) return fail(i, error);
+        }
+        if (::rename(s.temp.c_str(), files[i].path.c_str()) != 0) return fail(i, errno);
+        s.temp.clear();
+        s.placed = true;
+    }
+    for (const Step& s : steps)
+        if (!s.backup.empty()) ::unlink(s.backup.c_str());
+    for (const auto& f : files) syncFolderOf(f.path);
+    return out;
+}
+
+// ---- kinds, folders and names
+
+EntryKind kindOf(const std::string& path, Links links) {
+    if (inMemory) {
+        std::string key = memoryKey(path);
+        return memoryFileAt(key) ? EntryKind::File : memoryFolderAt(key) ? EntryKind::Folder : EntryKind::Missing;
+    }
+    struct stat st {};
+    int got = links == Links::Follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+    return got == 0 ? kindOfMode(st.st_mode) : EntryKind::Missing;
+}
+
+bool isFolder(const std::string& path) { return kindOf(path) == EntryKind::Folder; }
+
+FolderListing folderListing(const std::string& folder) {
+    if (inMemory) return memoryListing(folder);
+    FolderListing listing;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        listing.error = errno;
+        return listing;
+    }
+    for (;;) {
+        errno = 0;
+        dirent* entry = ::readdir(dir);
+        if (!entry) {
+            listing.error = errno;
+            break;
+        }
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+        FolderEntry e{entry->d_name, EntryKind::Other};
+        switch (entry->d_type) {
+            case DT_REG: e.kind = EntryKind::File; break;
+            case DT_DIR: e.kind = EntryKind::Folder; break;
+            case DT_LNK: e.kind = EntryKind::Link; break;
+            case DT_UNKNOWN: {
+                // a file system that does not say: ask, without following a link
+                struct stat st {};
+                e.kind = ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? kindOfMode(st.st_mode)
+                                                                                                : EntryKind::Missing;
+                break;
+            }
+            default: break;
+        }
+        // an entry removed while the folder is read is left out
+        if (e.kind != EntryKind::Missing) listing.entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    if (listing.error != 0) listing.entries.clear();
+    return listing;
+}
+
+int makeFolder(const std::string& path) {
+    if (path.empty()) return ENOENT;
+    if (inMemory) {
+        std::string key = memoryKey(path);
+        for (std::size_t end = 0; end != std::string::npos;) {
+            end = key.find('/', end + 1);
+            std::string part = key.substr(0, end);
+            if (memoryFileAt(part)) return end == std::string::npos ? EEXIST : ENOTDIR;
+        }
+        for (std::size_t end = 0; !key.empty() && end != std::string::npos;) {
+            end = key.find('/', end + 1);
+            madeFolders().insert(key.substr(0, end));
+        }
+        return 0;
+    }
+    // Each folder from the top down; one that is there already is fine.
+    for (std::size_t end = path.find_first_not_of('/');; ) {
+        end = path.find('/', end);
+        std::string part = path.substr(0, end);
+        bool last = end == std::string::npos || path.find_first_not_of('/', end) == std::string::npos;
+        if (::mkdir(part.c_str(), 0777) != 0) {
+            int error = errno;
+            if (error != EEXIST) return error;
+            if (!isFolder(part)) return last ? EEXIST : ENOTDIR;
+        }
+        if (last) return 0;
+        end = path.find_first_not_of('/', end);
+    }
+}
+
+int enterFolder(const std::string& path) {
+    if (inMemory) {
+        std::string key = memoryKey(path);
+        if (memoryFileAt(key)) return ENOTDIR;
+        if (!memoryFolderAt(key)) return ENOENT;
+        memoryCurrent() = key;
+        return 0;
+    }
+    return ::chdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+std::string resolvedPath(const std::string& path) {
+    if (inMemory) return "/" + memoryKey(path);
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i <= path.size();) {
+        std::size_t end = std::min(path.find('/', i), path.size());
+        if (end > i) names.push_back(path.substr(i, end - i));
+        i = end + 1;
+    }
+    bool absolute = !path.empty() && path.front() == '/';
+    // the longest beginning that exists, resolved by the system
+    for (std::size_t k = names.size() + 1; k-- > 0;) {
+        std::string start = absolute ? "/" : k == 0 ? "." : "";
+        for (std::size_t i = 0; i < k; ++i) start += (i == 0 ? "" : "/") + names[i];
+        char* real = ::realpath(start.c_str(), nullptr);
+        if (!real) continue;
+        std::string out = real;
+        std::free(real);
+        // the rest, which does not exist, by its names alone
+        for (std::size_t i = k; i < names.size(); ++i) {
+            if (names[i] == ".") continue;
+            if (names[i] == "..") {
+                auto slash = out.rfind('/');
+                out.erase(slash == 0 ? 1 : slash);
+                continue;
+            }
+            if (out.back() != '/') out += '/';
+            out += names[i];
+        }
+        return out;
+    }
+    return "";
+}
+
+std::string folderOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    auto end = path.find_last_not_of('/', slash);
+    return end == std::string::npos ? "/" : path.substr(0, end + 1);
+}
+
+std::string fileNameOf(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty() || (!name.empty() && name.front() == '/')) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 // ---- files of fixed-length records
@@ -363,8 +678,17 @@ bool writeRecordBytes(RecordFile& file, long long offset, std::span<const std::u
 void useMemoryFiles() { inMemory = true; }
 bool usingMemoryFiles() { return inMemory; }
 
+void useDiskFiles() {
+    inMemory = false;
+    clearMemoryFiles();
+}
+
 void putMemoryFile(const std::string& name, std::span<const std::uint8_t> bytes) {
     memoryFolder()[memoryKey(name)].assign(bytes.begin(), bytes.end());
 }
 
-void clearMemoryFiles() { memoryFolder().clear(); }
+void clearMemoryFiles() {
+    memoryFolder().clear();
+    madeFolders().clear();
+    memoryCurrent().clear();
+}

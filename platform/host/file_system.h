@@ -4,7 +4,9 @@
 // a pipe, device or socket is never opened for blocking I/O.
 //
 // Everything goes through POSIX calls, or, once useMemoryFiles is called, to a
-// folder held in memory (the fuzz targets use it: no disk, no fsync).
+// folder held in memory (the fuzz targets and some tests use it: no disk, no
+// fsync). The memory folder knows no links and no permissions; its names are
+// taken lexically ("a/./b/../c" is "a/c"), from its current folder.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // ---- what lies at a name
@@ -34,6 +37,7 @@ struct FileRead {
     ReadStatus status = ReadStatus::Missing;
     std::vector<std::uint8_t> bytes;
     bool ok() const { return status == ReadStatus::Ok; }
+    std::uint64_t size = 0;  // the file's length when it was found, TooLarge included
 };
 
 constexpr std::size_t DefaultReadLimit = 16u << 20;
@@ -73,6 +77,78 @@ bool isTemporaryName(const std::string& name);
 // The failure in words ("No space left on device"), empty for success.
 std::string writeFailureText(const WriteResult& result);
 
+// ---- files replaced together
+
+struct FileReplacement {
+    std::string path;
+    std::span<const std::uint8_t> bytes;
+};
+
+struct TogetherResult {
+    WriteResult result;      // the first failure; ok when every file was replaced
+    std::size_t failed = 0;  // the index of the file it concerns
+    bool beforeWriting = false;  // refused before anything was written
+    // Earlier files that could not be put back after a failed rename: each
+    // stays whole under the temporary name beside it.
+    std::vector<std::pair<std::string, std::string>> keptAs;
+    bool ok() const { return result.ok(); }
+};
+
+// Replaces every file, in the order given, or none: files that belong
+// together (a map and the picture it names) are both the new ones or both the
+// old ones. What could refuse is checked first, with the same refusals as
+// replaceWholeFile (EISDIR for a folder, EINVAL for a special file, EACCES
+// for a file marked read-only); then every new file is written whole and
+// flushed beside its place, and only then renamed over it. A rename that
+// still fails puts back what the earlier renames replaced. A replaced file's
+// permissions carry over.
+TogetherResult replaceWholeFiles(std::span<const FileReplacement> files);
+
+// ---- kinds, folders and names
+
+enum class EntryKind { Missing, File, Folder, Link, Other };
+
+// What lies at path. Under Links::Follow a link is what it leads to (Missing
+// when it leads nowhere); under Links::Refuse a link at the name is Link.
+// Other is a pipe, a device or a socket.
+EntryKind kindOf(const std::string& path, Links links = Links::Follow);
+// True when path is a folder, or a link to one.
+bool isFolder(const std::string& path);
+
+struct FolderEntry {
+    std::string name;
+    EntryKind kind = EntryKind::File;  // the entry's own kind: a link is Link, never followed
+};
+
+struct FolderListing {
+    int error = 0;  // the system's error number when the folder cannot be read
+    std::vector<FolderEntry> entries;
+    bool ok() const { return error == 0; }
+};
+
+// Every entry of a folder but "." and "..", in no particular order.
+FolderListing folderListing(const std::string& folder);
+
+// Makes the folder, and every missing folder above it. Returns 0, or the
+// system's error number (EEXIST when something else has one of the names).
+int makeFolder(const std::string& path);
+
+// Makes the folder the current one for the rest of the run: relative names
+// are taken from it from now on. Returns 0, or the system's error number.
+int enterFolder(const std::string& path);
+
+// The path from the root with ".", ".." and every link resolved, as far as
+// its names exist; the rest, which does not exist yet, taken lexically. Empty
+// when the current folder cannot be told.
+std::string resolvedPath(const std::string& path);
+
+// The folder part of a path ("." when it has none, "/" for the root's
+// entries), its last name, and a name within a folder (an absolute name
+// stands alone). Names only: nothing is looked up.
+std::string folderOf(const std::string& path);
+std::string fileNameOf(const std::string& path);
+std::string joinPath(const std::string& folder, const std::string& name);
+
 // ---- files of fixed-length records, kept open
 
 struct RecordFile {
@@ -103,6 +179,8 @@ bool writeRecordBytes(RecordFile& file, long long offset, std::span<const std::u
 // From now on every file service works on a folder in memory, empty at first.
 void useMemoryFiles();
 bool usingMemoryFiles();
+// Back to the disk; the memory folder is emptied.
+void useDiskFiles();
 // Puts a file into the memory folder (the fuzz targets' input).
 void putMemoryFile(const std::string& name, std::span<const std::uint8_t> bytes);
 void clearMemoryFiles();

@@ -1,10 +1,14 @@
 #include "tools/art/catalogue.h"
 
+#include <cstring>
+
+#include "platform/host/file_system.h"
 #include "tools/art/data_reading.h"
 #include "tools/art/glyphs.h"
 #include "tools/art/palette.h"
 #include "tools/art/pieces.h"
 #include "tools/art/tiles.h"
+#include "tools/tool_error.h"
 
 namespace art {
 
@@ -33,6 +37,7 @@ std::vector<DataFile> generateArt() {
 }
 
 void writeArt(const std::string& folder) {
+    if (int error = makeFolder(folder)) throw ToolError(folder + ": cannot be made (" + std::strerror(error) + ")");
     for (const auto& f : generateArt()) {
         writeBytes(folder + "/" + f.name, f.bytes);
     }

@@ -12,8 +12,9 @@ namespace art {
 // them all. The same bytes on every run and every machine.
 std::vector<DataFile> generateArt();
 
-// Writes the files into an existing folder. Throws ToolError with a
-// one-line message when a file cannot be written.
+// Writes the files into the folder, made with the folders above it when
+// missing. Throws ToolError with a one-line message when the folder cannot be
+// made or a file cannot be written.
 void writeArt(const std::string& folder);
 
 }  // namespace art

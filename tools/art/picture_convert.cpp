@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 
 #include "kit/resource_file.h"
 #include "kit/resources.h"
+#include "platform/host/file_system.h"
 #include "platform/pc/pc.h"
 #include "tools/art/data_reading.h"
 #include "tools/tool_error.h"
@@ -15,7 +15,7 @@ namespace art {
 namespace {
 
 std::string lowerBaseName(const std::string& path) {
-    std::string base = std::filesystem::path(path).filename().string();
+    std::string base = fileNameOf(path);
     for (char& ch : base) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     return base;
 }

@@ -1,28 +1,24 @@
 #include "tools/maps/folder_writes.h"
 
-#include <filesystem>
+#include <cstring>
 #include <iostream>
-#include <system_error>
 
 #include "model/map_model.h"
 #include "kit/font.h"
+#include "platform/host/file_system.h"
 #include "platform/host/folder_lock.h"
 #include "storage/map_index.h"
 #include "storage/map_numbers.h"
 #include "tools/maps/printable_text.h"
 #include "tools/tool_error.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 // The editor reads and writes its maps in the current folder; the tool's
 // process moves there for the rest of its run.
-void enterFolder(const std::string& dir) {
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) throw ToolError(dir + ": not a folder");
-    fs::current_path(dir, ec);
-    if (ec) throw ToolError(dir + ": cannot be entered (" + ec.message() + ")");
+void moveIntoFolder(const std::string& dir) {
+    if (!isFolder(dir)) throw ToolError(dir + ": not a folder");
+    if (int error = enterFolder(dir)) throw ToolError(dir + ": cannot be entered (" + std::strerror(error) + ")");
     if (!openIndex()) {
         if (indexIsLink())
             throw ToolError(dir + ": " + IndexFileName +
@@ -76,7 +72,7 @@ std::string editorDescription(const std::string& text) {
 std::int16_t addMapToFolder(const std::string& dir, const MapImage& map, const std::string& description,
                             std::int16_t number, bool force) {
     std::string text = editorDescription(description);
-    enterFolder(dir);
+    moveIntoFolder(dir);
     HeldFolder held(dir);
     if (number == 0) {
         number = firstFreeMapNumber();
@@ -91,14 +87,7 @@ std::int16_t addMapToFolder(const std::string& dir, const MapImage& map, const s
         throw ToolError(dir + ": " + numbered(number) + " exists and is kept; leave out --number to add the map " +
                         "as the first free number");
     }
-    mapWidth = map.width;
-    mapHeight = map.height;
-    mapSize = map.sizeCode;
-    for (int row = 1; row <= map.height; ++row)
-        for (int column = 1; column <= map.width; ++column)
-            hexMap.at(column, row) = map.cells[static_cast<std::size_t>(row - 1) * map.width + (column - 1)];
-    mapDescription = fitDescription(text);
-    MapFileResult result = saveMap(number);
+    MapFileResult result = writeMap(number, map, fitDescription(text));
     closeIndex();
     if (result != MapFileResult::Ok) throw ToolError(dir + ": " + numbered(number) + ": " + saveFailure(result));
     return number;
@@ -106,7 +95,7 @@ std::int16_t addMapToFolder(const std::string& dir, const MapImage& map, const s
 
 void renameMapInFolder(const std::string& dir, std::int16_t number, const std::string& description) {
     std::string text = editorDescription(description);
-    enterFolder(dir);
+    moveIntoFolder(dir);
     HeldFolder held(dir);
     if (number < 1 || (number > countMaps() && !mapFileExists(number)))
         throw ToolError(dir + ": there is no map " + std::to_string(number) + " (the index has " +

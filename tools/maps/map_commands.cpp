@@ -2,15 +2,15 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 
 #include "kit/resource_file.h"
 #include "kit/resources.h"
+#include "platform/host/file_system.h"
 #include "platform/host/files.h"
 #include "platform/pc/pc.h"
 #include "platform/picture/png_file.h"
@@ -25,8 +25,6 @@
 #include "tools/maps/tiled_import.h"
 #include "tools/maps/tiled_map.h"
 #include "tools/tool_error.h"
-
-namespace fs = std::filesystem;
 
 // A message names files and quotes what they hold: it is printed with every
 // control character written out, so no file can send the terminal commands.
@@ -55,7 +53,36 @@ namespace {
 
 constexpr int MaxScale = 8;
 
-std::string inFolder(const std::string& dir, const char* name) { return (fs::path(dir) / name).string(); }
+std::string inFolder(const std::string& dir, const char* name) { return joinPath(dir, name); }
+
+// The extension of a path's last name in small letters (".png"), empty when
+// it has none; a name that starts with its only dot has none.
+std::string lowerExtension(const std::string& path) {
+    std::string name = fileNameOf(path);
+    auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name == "..") return "";
+    std::string ext = name.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+// The last name without its extension.
+std::string stemOf(const std::string& path) {
+    std::string name = fileNameOf(path);
+    auto dot = name.rfind('.');
+    return dot == std::string::npos || dot == 0 || name == ".." ? name : name.substr(0, dot);
+}
+
+// A folder named on the command line: one the platform's file services see.
+const CLI::Validator ExistingFolder(
+    [](std::string& path) {
+        switch (kindOf(path)) {
+            case EntryKind::Folder: return std::string();
+            case EntryKind::Missing: return "Directory does not exist: " + path;
+            default: return "Directory is actually a file: " + path;
+        }
+    },
+    "DIR");
 
 MapImage readMap(const std::string& path) {
     FileRead read = readFile(path);
@@ -93,8 +120,7 @@ std::uint8_t farthestFromColourZero() {
 // target and is renamed over it only when complete, so a failure leaves what
 // was there before.
 void writeOutput(const std::string& path, const std::function<void()>& write) {
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) throw ToolError(path + ": is a folder");
+    if (isFolder(path)) throw ToolError(path + ": is a folder");
     write();
 }
 
@@ -112,9 +138,7 @@ void writePng(const std::string& path, const MapPicture& picture) {
 }
 
 void checkPngName(const std::string& path) {
-    std::string ext = fs::path(path).extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext != ".png") throw ToolError(path + ": the picture's name must end in .png");
+    if (lowerExtension(path) != ".png") throw ToolError(path + ": the picture's name must end in .png");
 }
 
 // Every cell must have a tile, or Tiled could not hold the map.
@@ -149,22 +173,22 @@ MapPicture tilesetPicture(TilesetPicture& tileset) {
 std::string dataFolderFor(const std::string& given, const std::string& mapPath,
                           std::initializer_list<const char*> needed) {
     if (!given.empty()) return given;
-    auto holdsAll = [&](const fs::path& dir) {
-        std::error_code ec;
+    auto holdsAll = [&](const std::string& dir) {
         for (const char* name : needed)
-            if (!fs::is_regular_file(dir / name, ec)) return false;
+            if (kindOf(joinPath(dir, name)) != EntryKind::File) return false;
         return true;
     };
-    fs::path own = fs::path(mapPath).parent_path();
-    if (own.empty()) own = ".";
-    if (holdsAll(own)) return own.string();
-    std::error_code ec;
-    fs::path installed = fs::weakly_canonical("/proc/self/exe", ec).parent_path().parent_path() / "share" / "kelvane";
-    if (!ec && holdsAll(installed)) return installed.string();
+    std::string own = folderOf(mapPath);
+    if (holdsAll(own)) return own;
+    std::string program = resolvedPath("/proc/self/exe");
+    if (!program.empty()) {
+        std::string installed = joinPath(folderOf(folderOf(program)), "share/kelvane");
+        if (holdsAll(installed)) return installed;
+    }
     std::string missing;
     for (const char* name : needed)
-        if (missing.empty() && !fs::is_regular_file(own / name, ec)) missing = name;
-    throw ToolError("no data files: " + (own / missing).string() +
+        if (missing.empty() && kindOf(joinPath(own, name)) != EntryKind::File) missing = name;
+    throw ToolError("no data files: " + joinPath(own, missing) +
                     " is missing and no installed data was found; give --data FOLDER");
 }
 
@@ -172,7 +196,7 @@ void addDataOption(CLI::App* cmd, std::string& data) {
     cmd->add_option("--data", data,
                     "Folder of the editor's data files (default: the map's folder when it holds them, else the "
                     "installed data)")
-        ->check(CLI::ExistingDirectory);
+        ->check(ExistingFolder);
 }
 
 void addRender(CLI::App& app) {
@@ -238,11 +262,10 @@ std::string tiledName(const std::string& path) {
 // The description of a map file named mapN.dat from the index beside it;
 // empty when there is none.
 std::string indexDescription(const std::string& mapPath) {
-    fs::path path(mapPath);
-    std::int16_t number = mapNumberOf(path.filename().string());
+    std::int16_t number = mapNumberOf(fileNameOf(mapPath));
     if (number == 0) return "";
     try {
-        MapFolder folder = readMapFolder(path.parent_path().empty() ? "." : path.parent_path().string());
+        MapFolder folder = readMapFolder(folderOf(mapPath));
         if (number > static_cast<int>(folder.records.size())) return "";
         return descriptionText(folder.records[static_cast<std::size_t>(number - 1)]);
     } catch (const ToolError&) {
@@ -272,9 +295,9 @@ void addExport(CLI::App& app) {
             loadResource(inFolder(data, "kvashape.ary"), buffers.tileTable);
             TilesetPicture tileset;
             MapPicture tiles = tilesetPicture(tileset);
-            fs::path out(o->output);
-            tileset.image = out.stem().string() + "-tiles.png";
-            std::string tilesPath = (out.parent_path() / tileset.image).string();
+            tileset.image = stemOf(o->output) + "-tiles.png";
+            // beside the map, in its folder as the command line names it
+            std::string tilesPath = o->output.substr(0, o->output.size() - fileNameOf(o->output).size()) + tileset.image;
             // The map names its picture: the two are replaced together or not
             // at all, so a failed export never leaves one without the other.
             std::string text = writeTiledMap(map, tileset, format, indexDescription(o->map));
@@ -300,7 +323,7 @@ void addImport(CLI::App& app) {
     cmd->add_option("TILED", o->input, "Tiled map (.tmx or .tmj)")->required();
     auto* output = cmd->add_option("-o,--output", o->output, "Map file to write (mapN.dat)");
     auto* into = cmd->add_option("--into", o->into, "Maps folder to add the map to, as the next number with its "
-                                                    "record in manames.dat")->check(CLI::ExistingDirectory);
+                                                    "record in manames.dat")->check(ExistingFolder);
     auto* number = cmd->add_option("--number", o->number, "With --into: the map's number instead of the next")
                        ->check(CLI::Range(1, 32767));
     auto* force = cmd->add_flag("--force", o->force, "With --into: replace a map of that number");
@@ -357,9 +380,7 @@ void addPrint(CLI::App& app, const std::function<void()>& handOver, PrintDrawing
     addDataOption(cmd, o->data);
     cmd->callback([o, handOver, draw] {
         runCommand("print", [&] {
-            std::string ext = fs::path(o->output).extension().string();
-            for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (ext != ".pdf") throw ToolError(o->output + ": the PDF's name must end in .pdf");
+            if (lowerExtension(o->output) != ".pdf") throw ToolError(o->output + ": the PDF's name must end in .pdf");
             PrintOptions options;
             std::string hex = o->hex;
             if (hex.size() > 2 && hex.compare(hex.size() - 2, 2, "mm") == 0) hex.resize(hex.size() - 2);
@@ -374,7 +395,7 @@ void addPrint(CLI::App& app, const std::function<void()>& handOver, PrintDrawing
             if (handOver) handOver();
             MapImage map = readMap(o->map);
             options.title = indexDescription(o->map);
-            if (options.title.empty()) options.title = fs::path(o->map).filename().string();
+            if (options.title.empty()) options.title = fileNameOf(o->map);
             std::string data = dataFolderFor(o->data, o->map, {"kvmashp1.dat", "kvashape.ary"});
             loadPaletteFrom(data);
             loadResource(inFolder(data, "kvashape.ary"), buffers.tileTable);

@@ -2,16 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
 #include "platform/host/file_system.h"
 #include "platform/host/files.h"
 #include "storage/map_index.h"
 #include "tools/maps/map_render.h"
 #include "tools/tool_error.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -20,8 +17,6 @@ std::string lowerCase(std::string s) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
 }
-
-std::string join(const std::string& dir, const std::string& name) { return (fs::path(dir) / name).string(); }
 
 std::string sizeText(const MapImage& map) {
     return std::to_string(map.width) + " x " + std::to_string(map.height);
@@ -43,7 +38,7 @@ struct FileState {
 
 FileState readState(const MapFolder& folder, const FolderMapFile& file) {
     FileState s;
-    auto bytes = readWholeFile(join(folder.dir, file.name));
+    auto bytes = readWholeFile(joinPath(folder.dir, file.name));
     if (!bytes) return s;
     s.readable = true;
     s.bytes = std::move(*bytes);
@@ -92,15 +87,14 @@ std::string firstStrayCell(const MapImage& map, int* count) {
 MapFolder readMapFolder(const std::string& dir) {
     MapFolder folder;
     folder.dir = dir;
-    std::error_code ec;
-    if (!fs::is_directory(dir, ec)) throw ToolError(dir + ": not a folder");
-    fs::directory_iterator it(dir, ec);
-    if (ec) throw ToolError(dir + ": cannot be read (" + ec.message() + ")");
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) throw ToolError(dir + ": cannot be read (" + ec.message() + ")");
-        std::string name = it->path().filename().string();
-        std::error_code kind;
-        if (it->is_directory(kind)) continue;
+    if (!isFolder(dir)) throw ToolError(dir + ": not a folder");
+    FolderListing listing = folderListing(dir);
+    if (!listing.ok()) throw ToolError(dir + ": cannot be read (" + std::strerror(listing.error) + ")");
+    for (const FolderEntry& entry : listing.entries) {
+        // Every name but a folder's is one the editor may open: a link
+        // is listed by its own name, and reading it says what it is.
+        if (entry.kind == EntryKind::Folder) continue;
+        const std::string& name = entry.name;
         if (isTemporaryName(name)) {
             folder.leftovers.push_back(name);
             continue;
@@ -128,12 +122,12 @@ MapFolder readMapFolder(const std::string& dir) {
     }
     std::sort(folder.leftovers.begin(), folder.leftovers.end());
     if (folder.hasIndex) {
-        FileRead read = readPath(join(dir, folder.indexName), DefaultReadLimit, Links::Refuse);
+        FileRead read = readPath(joinPath(dir, folder.indexName), DefaultReadLimit, Links::Refuse);
         if (read.status == ReadStatus::Link) {
             folder.indexIsLink = true;
             return folder;
         }
-        if (!read.ok()) throw ToolError(join(dir, folder.indexName) + ": " + readFailureText(read.status));
+        if (!read.ok()) throw ToolError(joinPath(dir, folder.indexName) + ": " + readFailureText(read.status));
         auto bytes = &read.bytes;
         folder.indexBytes = static_cast<long long>(bytes->size());
         int count = countMapsForLength(folder.indexBytes);

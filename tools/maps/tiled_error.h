@@ -3,14 +3,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tools/tool_error.h"
 
 // The text of an external tileset a map names by its "source" (a .tsx, .tsj
-// or .json file); throws ToolError when there is none to read.
-using TilesetReader = std::function<std::string(const std::string& source)>;
+// or .json file), as its file holds it; throws ToolError when there is none
+// to read.
+using TilesetReader = std::function<std::vector<std::uint8_t>(const std::string& source)>;
 
 // The map property that carries the description.
 constexpr const char* DescriptionProperty = "description";

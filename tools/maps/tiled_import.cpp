@@ -1,56 +1,54 @@
 #include "tools/maps/tiled_import.h"
 
-#include <filesystem>
-#include <system_error>
-
-#include "platform/host/files.h"
+#include "platform/host/file_system.h"
 #include "tools/tool_error.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-// True when `inner` is `folder` or lies below it; both already canonical.
-bool isWithin(const fs::path& inner, const fs::path& folder) {
-    auto f = folder.begin(), i = inner.begin();
-    for (; f != folder.end(); ++f, ++i)
-        if (i == inner.end() || *i != *f) return false;
-    return true;
+// True when `inner` is `folder` or lies below it; both resolved from the root.
+bool isWithin(const std::string& inner, const std::string& folder) {
+    if (inner.compare(0, folder.size(), folder) != 0) return false;
+    return inner.size() == folder.size() || folder.back() == '/' || inner[folder.size()] == '/';
+}
+
+std::string_view textOf(const std::vector<std::uint8_t>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 }  // namespace
 
-std::string readTiledText(const std::string& path) {
-    std::error_code ec;
-    auto status = fs::status(path, ec);
-    if (ec || !fs::exists(status)) throw ToolError("File not found");
-    if (fs::is_directory(status)) throw ToolError("is a folder, not a file");
-    if (!fs::is_regular_file(status)) throw ToolError("is not a regular file");
-    auto size = fs::file_size(path, ec);
-    if (!ec && size > MaxTiledFileBytes)
-        throw ToolError("the file is " + std::to_string(size) + " bytes, larger than any Tiled map of ours (" +
-                         std::to_string(MaxTiledFileBytes) + ")");
-    auto bytes = readWholeFile(path, MaxTiledFileBytes);
-    if (!bytes) throw ToolError("cannot be read");
-    return std::string(bytes->begin(), bytes->end());
+std::vector<std::uint8_t> readTiledText(const std::string& path) {
+    FileRead read = readPath(path, MaxTiledFileBytes);
+    switch (read.status) {
+        case ReadStatus::Ok: return std::move(read.bytes);
+        case ReadStatus::Missing: throw ToolError("File not found");
+        case ReadStatus::NotRegular:
+            throw ToolError(isFolder(path) ? "is a folder, not a file" : "is not a regular file");
+        case ReadStatus::TooLarge:
+            throw ToolError("the file is " + std::to_string(read.size) + " bytes, larger than any Tiled map of ours (" +
+                            std::to_string(MaxTiledFileBytes) + ")");
+        case ReadStatus::Unreadable:
+        case ReadStatus::Link: break;
+    }
+    throw ToolError("cannot be read");
 }
 
 TiledMap importTiledFile(const std::string& path, TiledFormat format) {
-    std::string text = readTiledText(path);
-    fs::path folder = fs::path(path).parent_path();
-    if (folder.empty()) folder = ".";
-    auto readTileset = [folder](const std::string& source) -> std::string {
-        std::error_code ec;
-        fs::path base = fs::canonical(folder, ec);
-        fs::path wanted = fs::weakly_canonical(folder / source, ec);
-        if (fs::path(source).is_absolute() || ec || !isWithin(wanted, base))
+    std::vector<std::uint8_t> text = readTiledText(path);
+    std::string folder = folderOf(path);
+    auto readTileset = [&folder](const std::string& source) -> std::vector<std::uint8_t> {
+        // Every link and ".." resolved, the tileset must still lie in the
+        // map's folder or below it.
+        std::string base = resolvedPath(folder);
+        std::string wanted = source.empty() || source.front() == '/' ? "" : resolvedPath(joinPath(folder, source));
+        if (base.empty() || wanted.empty() || !isWithin(wanted, base))
             throw ToolError("tileset \"" + source +
-                             "\" lies outside the map's folder: kvtool reads tilesets only beside the map or below it");
+                            "\" lies outside the map's folder: kvtool reads tilesets only beside the map or below it");
         try {
-            return readTiledText(wanted.string());
+            return readTiledText(wanted);
         } catch (const ToolError& e) {
             throw ToolError("tileset \"" + source + "\": " + e.what());
         }
     };
-    return readTiledMap(text, format, readTileset);
+    return readTiledMap(textOf(text), format, readTileset);
 }

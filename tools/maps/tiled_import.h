@@ -1,7 +1,10 @@
-// Reading a Tiled map file from the disk, with its external tilesets.
+// Reading a Tiled map file through the platform's file services (the disk,
+// or the memory folder), with its external tilesets.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/maps/tiled_map.h"
 
@@ -11,5 +14,6 @@
 // ToolError with a message that does not name the file.
 TiledMap importTiledFile(const std::string& path, TiledFormat format);
 
-// The text of a Tiled file, bounded in size; throws ToolError.
-std::string readTiledText(const std::string& path);
+// The text of a Tiled file as it is stored, bounded in size; throws ToolError
+// with a message that does not name the file.
+std::vector<std::uint8_t> readTiledText(const std::string& path);

@@ -271,34 +271,115 @@ struct LineCountingIterator {
 // file uses.
 const std::string LineKey("\0line", 5);
 
+// Builds the document as the library's own reader does, and besides refuses
+// deep nesting and a great many values as they come, notes the line each
+// object starts on, and keeps a parse error instead of throwing it, so that a
+// text that is no JSON costs one exception, not two.
+class JsonBuilder {
+  public:
+    using json = nlohmann::json;
+
+    JsonBuilder(json& root, const int& line) : root_(root), line_(line) {}
+
+    bool null() { return scalar(nullptr); }
+    bool boolean(bool v) { return scalar(v); }
+    bool number_integer(json::number_integer_t v) { return scalar(v); }
+    bool number_unsigned(json::number_unsigned_t v) { return scalar(v); }
+    bool number_float(json::number_float_t v, const json::string_t&) { return scalar(v); }
+    bool string(json::string_t& v) { return scalar(std::move(v)); }
+    bool binary(json::binary_t& v) { return scalar(std::move(v)); }
+    bool start_object(std::size_t) {
+        starts_.push_back(line_);
+        stack_.push_back(value(json::value_t::object));
+        return true;
+    }
+    bool key(json::string_t& k) {
+        event(stack_.size());
+        member_ = &(*stack_.back())[std::move(k)];
+        return true;
+    }
+    bool end_object() {
+        event(stack_.size() - 1);
+        (*stack_.back())[LineKey] = starts_.back();
+        starts_.pop_back();
+        stack_.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) {
+        stack_.push_back(value(json::value_t::array));
+        return true;
+    }
+    bool end_array() {
+        event(stack_.size() - 1);
+        stack_.pop_back();
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        if (auto* parse = dynamic_cast<const json::parse_error*>(&e)) {
+            std::string what = parse->what();
+            auto colon = what.find(": ", what.find("column"));
+            error_ = colon == std::string::npos ? what : what.substr(colon + 2);
+            errorByte_ = parse->byte > 0 ? parse->byte - 1 : 0;
+        } else {
+            // a number beyond any the library holds, such as 3E3999
+            error_ = "a number too large";
+            errorLine_ = line_;
+        }
+        return false;
+    }
+
+    // The refusal once the reader stopped: what went wrong and its line.
+    std::string failure(std::string_view text) const {
+        return "not readable JSON: " + error_ + lineText(errorLine_ > 0 ? errorLine_ : lineAt(text, errorByte_));
+    }
+
+  private:
+    // Every event counts, as the document's nodes, its keys and ends do;
+    // `depth` is how many lists and objects hold it.
+    void event(std::size_t depth) {
+        if (depth > static_cast<std::size_t>(MaxDepth))
+            throw ToolError("not readable JSON: values nested too deeply" + lineText(line_));
+        if (++nodes_ > MaxNodes) throw ToolError("not readable JSON: more values than any Tiled map of ours holds");
+    }
+    template <typename Value>
+    bool scalar(Value&& v) {
+        value(std::forward<Value>(v));
+        return true;
+    }
+    // The new value in its place: the document itself, the next in a list, or
+    // the member whose key came last.
+    template <typename Value>
+    json* value(Value&& v) {
+        event(stack_.size());
+        if (stack_.empty()) {
+            root_ = json(std::forward<Value>(v));
+            return &root_;
+        }
+        json& parent = *stack_.back();
+        if (parent.is_array()) return &parent.emplace_back(std::forward<Value>(v));
+        *member_ = json(std::forward<Value>(v));
+        return member_;
+    }
+    json& root_;
+    const int& line_;
+    std::vector<json*> stack_;
+    std::vector<int> starts_;
+    json* member_ = nullptr;
+    std::size_t nodes_ = 0;
+    std::string error_;
+    std::size_t errorByte_ = 0;
+    int errorLine_ = 0;
+};
+
 nlohmann::json parseJson(std::string_view text) {
     requireSize(text);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int line = 1;
-    std::size_t nodes = 0;
-    std::vector<int> starts;
-    auto callback = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        if (depth > MaxDepth) throw ToolError("not readable JSON: values nested too deeply" + lineText(line));
-        if (++nodes > MaxNodes) throw ToolError("not readable JSON: more values than any Tiled map of ours holds");
-        if (event == nlohmann::json::parse_event_t::object_start) starts.push_back(line);
-        if (event == nlohmann::json::parse_event_t::object_end && !starts.empty()) {
-            parsed[LineKey] = starts.back();
-            starts.pop_back();
-        }
-        return true;
-    };
+    nlohmann::json root;
+    JsonBuilder builder(root, line);
     LineCountingIterator first{text.data(), &line}, last{text.data() + text.size(), &line};
-    try {
-        return nlohmann::json::parse(first, last, callback);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        auto colon = what.find(": ", what.find("column"));
-        what = colon == std::string::npos ? what : what.substr(colon + 2);
-        throw ToolError("not readable JSON: " + what + lineText(lineAt(text, e.byte > 0 ? e.byte - 1 : 0)));
-    } catch (const nlohmann::json::out_of_range&) {
-        // a number beyond any the library holds, such as 3E3999
-        throw ToolError("not readable JSON: a number too large" + lineText(line));
-    }
+    if (!nlohmann::json::sax_parse(first, last, &builder)) throw ToolError(builder.failure(text));
+    return root;
 }
 
 int jsonLine(const nlohmann::json& object) {
@@ -411,7 +492,8 @@ std::string tilesetNameOf(const std::string& source, const TilesetReader& readTi
     std::string ext = lowerExtension(source);
     if (ext != ".tsx" && ext != ".tsj" && ext != ".json")
         throw ToolError("tileset \"" + source + "\" is not a .tsx, .tsj or .json file");
-    std::string text = readTileset(source);
+    std::vector<std::uint8_t> bytes = readTileset(source);
+    std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     try {
         if (ext == ".tsx") {
             pugi::xml_document doc;
