@@ -1,5 +1,6 @@
 #include "editor/minimap.h"
 
+#include <optional>
 #include <vector>
 
 #include "model/map_model.h"
@@ -9,6 +10,7 @@
 #include "kit/modal_loop.h"
 #include "kit/resource_file.h"
 #include "kit/resources.h"
+#include "model/classic.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/program_error.h"
 #include "platform/pc/screen.h"
@@ -37,6 +39,23 @@ bool loadPlaque(const char* name, std::vector<std::int16_t>& buffer) {
 
 }  // namespace
 
+std::optional<HexCell> minimapCellAt(int x, int y, int x0, int y0, int columns, int rows) {
+    if (x < x0 || x >= x0 + columns * MinimapBlock) return std::nullopt;
+    const int column = (x - x0) / MinimapBlock + 1;
+    const int top = y - minimapCorner(column, 1, x0, y0).y;
+    if (top < 0 || top >= rows * MinimapBlock) return std::nullopt;
+    return HexCell{column, top / MinimapBlock + 1};
+}
+
+void centreViewOn(HexCell cell) {
+    // the hex in view column 6 or 7 of 0..13 and view row 4 of 0..8, the origin's column odd
+    int column = cell.column - (ViewColumns / 2 - 1);
+    if (column % 2 == 0) --column;
+    viewOrigin.column = static_cast<std::int16_t>(column);
+    viewOrigin.row = static_cast<std::int16_t>(cell.row - ViewRows / 2);
+    clampViewOrigin();
+}
+
 
 void showMinimap(std::int16_t sizeCode) {
     std::vector<std::int16_t> plaque(2683, 0);
@@ -56,7 +75,13 @@ void showMinimap(std::int16_t sizeCode) {
                 fillBox(x, y, x + MinimapBlock - 1, y + MinimapBlock - 1, minimapColour(hexMap.at(col, row)));
             }
     }
-    waitForAcknowledge();
+    Press press;
+    while (!pollPressAt(press)) {
+    }
+    // the editor's addition: a click on the map brings the view there
+    if (!classicMode && minimapLayout(sizeCode, columns, rows, x0, y0)) {
+        if (auto cell = minimapCellAt(press.x, press.y, x0, y0, columns, rows)) centreViewOn(*cell);
+    }
     fillBox(73, 6, 206, 185, 0);
     mouseShow();
     redrawView();

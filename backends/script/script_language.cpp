@@ -56,13 +56,13 @@ std::vector<ScriptCommand> parseScript(std::string_view text) {
         ScriptCommand c;
         c.line = lineNumber;
         // shift / ctrl held during any command that presses
-        while (name == "shift" || name == "ctrl") {
-            c.shiftFlags |= name == "shift" ? ShiftHeld : CtrlHeld;
+        while (name == "shift" || name == "ctrl" || name == "alt") {
+            c.shiftFlags |= name == "shift" ? ShiftHeld : name == "ctrl" ? CtrlHeld : AltHeld;
             name = nextWord(rest);
             if (name != "click" && name != "rclick" && name != "mclick" && name != "press" && name != "key" &&
-                name != "drag" && name != "wheel" && name != "shift" && name != "ctrl" && name != "mouse" &&
+                name != "drag" && name != "wheel" && name != "shift" && name != "ctrl" && name != "alt" && name != "mouse" &&
                 name != "down" && name != "up")
-                throw ScriptError(lineNumber, "shift and ctrl go before a command that presses or moves");
+                throw ScriptError(lineNumber, "shift, ctrl and alt go before a command that presses or moves");
         }
         if (name == "click" || name == "rclick" || name == "mclick") {
             c.op = name == "click" ? ScriptOp::Click : name == "rclick" ? ScriptOp::RightClick : ScriptOp::MiddleClick;

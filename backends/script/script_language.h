@@ -21,7 +21,7 @@ struct ScriptCommand {
     std::string file{};                      // shot
     int x2 = 0, y2 = 0;                      // drag's end
     int wheel = 0;                           // wheel: -1 up, 1 down
-    std::uint8_t shiftFlags = 0;             // the shift / ctrl prefix: held while the command acts
+    std::uint8_t shiftFlags = 0;             // the shift / ctrl / alt prefix: held while the command acts
 };
 
 struct ScriptError : std::runtime_error {

@@ -28,9 +28,9 @@ Module.kv = (() => {
   const PointerMoved = 1, ButtonPressed = 2, KeyTyped = 3, AreaResized = 4, ButtonReleased = 5, WheelTurned = 6,
     ModifiersChanged = 7;
   // Modifier keys held, as the events carry them.
-  const ShiftDown = 1, CtrlDown = 2;
+  const ShiftDown = 1, CtrlDown = 2, AltDown = 4;
 
-  const modifiers = (e) => (e.shiftKey ? ShiftDown : 0) | (e.ctrlKey ? CtrlDown : 0);
+  const modifiers = (e) => (e.shiftKey ? ShiftDown : 0) | (e.ctrlKey ? CtrlDown : 0) | (e.altKey ? AltDown : 0);
 
   // Queues one event and wakes the program; an extended key's two bytes are
   // queued together (wake false for the first), so that no poll sees half a key.
@@ -52,8 +52,9 @@ Module.kv = (() => {
   // The same keys as the window: Enter, Escape, Backspace, the arrows and a few
   // other extended keys as 0 and their scan code, printable ASCII as itself.
   // Keys with Ctrl, Alt or Meta stay the browser's.
-  const ExtendedKeys = { Home: 71, ArrowUp: 72, ArrowLeft: 75, ArrowRight: 77, End: 79, ArrowDown: 80, Delete: 83 };
+  const ExtendedKeys = { F1: 59, Home: 71, ArrowUp: 72, ArrowLeft: 75, ArrowRight: 77, End: 79, ArrowDown: 80, Delete: 83 };
   const PlainKeys = { Enter: 13, Escape: 27, Backspace: 8 };
+  const ModifierNames = new Set(['Shift', 'Control', 'Alt']);
 
   const keyBytes = (e) => {
     const altGraph = e.getModifierState && e.getModifierState('AltGraph');
@@ -132,7 +133,9 @@ Module.kv = (() => {
     area.addEventListener('contextmenu', (e) => e.preventDefault());
     area.addEventListener('auxclick', (e) => e.preventDefault());
     canvas.addEventListener('keydown', (e) => {
-      if (e.key === 'Shift' || e.key === 'Control') {
+      if (ModifierNames.has(e.key)) {
+        // Alt alone would move the focus to the browser's menu
+        if (e.key === 'Alt') e.preventDefault();
         kv.push(ModifiersChanged, 0, 0, 0, true, modifiers(e));
         return;
       }
@@ -142,7 +145,7 @@ Module.kv = (() => {
       bytes.forEach((byte, i) => kv.push(KeyTyped, byte, 0, 0, i === bytes.length - 1, modifiers(e)));
     });
     canvas.addEventListener('keyup', (e) => {
-      if (e.key === 'Shift' || e.key === 'Control') kv.push(ModifiersChanged, 0, 0, 0, true, modifiers(e));
+      if (ModifierNames.has(e.key)) kv.push(ModifiersChanged, 0, 0, 0, true, modifiers(e));
     });
     // The area's size in device pixels, so that whole-number scales are exact.
     const observer = new ResizeObserver((entries) => {

@@ -51,6 +51,7 @@ void followModifiers(std::int32_t held) {
     std::uint8_t flags = 0;
     if (modifierHeld(held, ModifierKey::Shift)) flags |= ShiftHeld;
     if (modifierHeld(held, ModifierKey::Ctrl)) flags |= CtrlHeld;
+    if (modifierHeld(held, ModifierKey::Alt)) flags |= AltHeld;
     queueShiftFlags(flags);
 }
 

@@ -37,5 +37,5 @@ enum class WebEvent {
 };
 
 // The modifier keys held, as bits of the number every event carries.
-enum class ModifierKey : std::int32_t { Shift = 1, Ctrl = 2 };
+enum class ModifierKey : std::int32_t { Shift = 1, Ctrl = 2, Alt = 4 };
 constexpr bool modifierHeld(std::int32_t held, ModifierKey key) { return (held & static_cast<std::int32_t>(key)) != 0; }

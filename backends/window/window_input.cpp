@@ -24,6 +24,7 @@ int extendedScanCode(SDL_Keycode key) {
         case SDLK_END: return ScanEnd;
         case SDLK_DOWN: return ScanDown;
         case SDLK_DELETE: return ScanDelete;
+        case SDLK_F1: return ScanF1;
         default: return -1;
     }
 }
@@ -44,12 +45,13 @@ bool takeWindowKey(const SDL_KeyboardEvent& key) {
     return false;
 }
 
-// The shift and control keys as the program's keyboard flags see them.
+// The shift, control and alt keys as the program's keyboard flags see them.
 void followModifiers() {
     const SDL_Keymod mod = SDL_GetModState();
     std::uint8_t flags = 0;
     if (mod & KMOD_SHIFT) flags |= ShiftHeld;
     if (mod & KMOD_CTRL) flags |= CtrlHeld;
+    if (mod & KMOD_ALT) flags |= AltHeld;
     queueShiftFlags(flags);
 }
 

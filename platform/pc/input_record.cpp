@@ -32,6 +32,7 @@ std::string prefix(std::uint8_t held) {
     std::string p;
     if (held & ShiftHeld) p += "shift ";
     if (held & CtrlHeld) p += "ctrl ";
+    if (held & AltHeld) p += "alt ";
     return p;
 }
 

@@ -72,6 +72,7 @@ struct WaitRecord {
 // The BIOS keyboard flags that the editor's additions read.
 constexpr std::uint8_t ShiftHeld = 0x03;  // either shift key
 constexpr std::uint8_t CtrlHeld = 0x04;
+constexpr std::uint8_t AltHeld = 0x08;
 
 struct Pc {
     std::array<std::uint8_t, ScreenBytes> screen{};
