@@ -290,7 +290,7 @@ class Page:
 
     NAMED_KEYS = {13: ("Enter", 13, "\r"), 27: ("Escape", 27, ""), 8: ("Backspace", 8, "")}
     EXTENDED_KEYS = {72: ("ArrowUp", 38), 75: ("ArrowLeft", 37), 77: ("ArrowRight", 39), 80: ("ArrowDown", 40),
-                     71: ("Home", 36), 79: ("End", 35), 83: ("Delete", 46)}
+                     71: ("Home", 36), 79: ("End", 35), 83: ("Delete", 46), 59: ("F1", 112)}
 
     def key_bytes(self, data):
         """Types the key buffer bytes as the keys that give them."""
@@ -352,8 +352,8 @@ class Page:
             if self.evaluate("kelvane.ended") is not None:
                 return number
             modifiers = 0
-            while words[0] in ("shift", "ctrl"):  # held during the command (DevTools: 8 shift, 2 ctrl)
-                modifiers |= 8 if words[0] == "shift" else 2
+            while words[0] in ("shift", "ctrl", "alt"):  # held during the command (DevTools: 8 shift, 2 ctrl, 1 alt)
+                modifiers |= {"shift": 8, "ctrl": 2, "alt": 1}[words[0]]
                 words = words[1:]
             op = words[0]
             try:
@@ -373,7 +373,8 @@ class Page:
                     self.key_bytes((body[1:] if body else body).encode("ascii"))
                 elif op == "key":
                     names = {"enter": [13], "esc": [27], "backspace": [8], "left": [0, 75], "right": [0, 77],
-                             "up": [0, 72], "down": [0, 80]}
+                             "up": [0, 72], "down": [0, 80], "home": [0, 71], "end": [0, 79], "delete": [0, 83],
+                             "f1": [0, 59]}
                     if re.fullmatch(r"ctrl\+[a-zA-Z]", words[1]):
                         self.key_bytes(bytes([ord(words[1][5].lower()) - 96]))
                     else:
