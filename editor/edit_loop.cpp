@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "model/map_model.h"
@@ -21,6 +22,8 @@
 #include "kit/resources.h"
 #include "model/classic.h"
 #include "model/hex_geometry.h"
+#include "model/map_generator.h"
+#include "model/map_image.h"
 #include "platform/pc/keyboard.h"
 #include "platform/pc/mouse.h"
 #include "platform/pc/pc.h"
@@ -286,6 +289,23 @@ void undoOrRedo(EditLoop& loop, bool redo) {
     loop.labelsStale = true;
 }
 
+// Ctrl+G: a generated map of the current size in place of the active one,
+// one step of undo; its description names the seed, so that
+// `kvtool generate --seed N` makes the same map again.
+void generateHere(EditLoop& loop) {
+    static std::random_device source;
+    const std::uint32_t seed = 1 + source() % 999999999u;
+    const MapImage image = generateMap(mapSize, seed);
+    if (image.cells.empty()) return;
+    beginChange();
+    setCurrentMapImage(image);
+    mapDescription = fitDescription("GENERATED SEED " + std::to_string(seed));
+    endChange();
+    mapTools.selection.reset();
+    refreshView();
+    loop.labelsStale = true;
+}
+
 void showHelp(EditLoop& loop) {
     showHelpScreen();
     loop.labelsStale = true;
@@ -321,6 +341,7 @@ void takeKey(EditLoop& loop, const std::string& key) {
     else if (c == '[') mapTools.brushRadius = std::max(mapTools.brushRadius - 1, 0);
     else if (lower == 'm') mapTools.symmetry = nextSymmetry(mapTools.symmetry);
     else if (c == '?') showHelp(loop);
+    else if (c == controlKey('g')) generateHere(loop);
     else if (c == controlKey('c')) copySelection(false);
     else if (c == controlKey('x')) {
         if (copySelection(true) > 0) refreshView();

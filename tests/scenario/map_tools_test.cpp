@@ -10,8 +10,10 @@
 
 #include "editor/hex_fill.h"
 #include "editor/minimap.h"
+#include "model/map_generator.h"
 #include "model/map_model.h"
 #include "scenario_support.h"
+#include "storage/map_file.h"
 
 namespace {
 
@@ -269,4 +271,23 @@ TEST(MapTools, ClassicHasNoBrushSelectionPasteOrSymmetry) {
                     clickButton("disk.but", 4) + backToEditing(),
                 "--classic");
     EXPECT_EQ(keys(painted(classic.s, "map1.dat")), (Cells{{8, 5}, {3, 2}, {10, 3}}));
+}
+
+TEST(MapTools, CtrlGPutsAGeneratedMapInPlaceAsOneStep) {
+    for (int sizeButton : {1, 4}) {
+        SCOPED_TRACE(sizeButton);
+        EditorRun run(resizeTo(sizeButton) + "key ctrl+g\n" + saveAsNewMap() + "key ctrl+z\n" + saveAsNewMap());
+        const std::string index = run.s.read("manames.dat");
+        ASSERT_EQ(index.size(), 48u);
+        // the description names the seed, and the seed makes the same map again
+        const std::string described = index.substr(0, 24);
+        ASSERT_EQ(described.rfind("GENERATED SEED ", 0), 0u) << described;
+        const auto seed = std::stoull(described.substr(15));
+        EXPECT_EQ(run.s.read("map1.dat"), formatMapFile(generateMap(static_cast<std::int16_t>(sizeButton), seed)));
+        EXPECT_TRUE(painted(run.s, "map2.dat").empty()) << "Ctrl+Z brings the previous map back";
+        EXPECT_EQ(index.substr(24), std::string(24, ' '));
+    }
+    EditorRun classic("key ctrl+g\n" + openOptions() + clickButton("other.but", 5) + clickButton("disk.but", 4) + backToEditing(),
+                      "--classic");
+    EXPECT_TRUE(painted(classic.s, "map1.dat").empty());
 }
