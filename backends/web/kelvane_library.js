@@ -54,6 +54,10 @@ mergeInto(LibraryManager.library, {
     Module.kv.displayMode(graphics != 0);
   },
 
+  kv_set_title: function(title, unsaved) {
+    Module.kv.setTitle(UTF8ToString(title), unsaved != 0);
+  },
+
   kv_program_ended: function(status) {
     Module.kv.programEnded(status);
   },

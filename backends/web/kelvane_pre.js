@@ -20,6 +20,7 @@ Module.kv = (() => {
     areaWidth: 0,
     areaHeight: 0,
     ended: null,         // the program's exit status once it has ended
+    unsaved: false,      // the map has changes not saved since the last save, load or clear
     storageError: null,  // why the maps cannot be kept, when they cannot
     mapsFolder: MapsFolder,
   };
@@ -194,8 +195,18 @@ Module.kv = (() => {
     if (Module.onDisplayMode) Module.onDisplayMode(graphics);
   };
 
+  // The title the window would have (the hex under the pointer, the unsaved
+  // mark, ...); the page's own title is the plain one.
+  const plainTitle = typeof document === 'object' ? document.title : '';
+  kv.setTitle = (title, unsaved) => {
+    kv.unsaved = unsaved;
+    if (typeof document === 'object') document.title = title;
+  };
+
   kv.programEnded = (status) => {
     kv.ended = status;
+    // the map is gone with the program: nothing left to lose, no read-out
+    kv.setTitle(plainTitle, false);
     kv.waiting = false;
     if (kv.folderRelease) kv.unlockFolder();  // an end while saving lets the other tabs save
     if (Module.onProgramEnded) Module.onProgramEnded(status);
@@ -662,6 +673,9 @@ Module.kelvane = {
   get framesDrawn() { return Module.kv.framesDrawn; },
   get lastFrameMs() { return Module.kv.lastFrameMs; },
   get ended() { return Module.kv.ended; },
+  // The map has changes not saved since the last save, load or clear (the
+  // title's leading "*"); only then does leaving the page ask first.
+  get unsaved() { return Module.kv.unsaved; },
   // The 320 x 200 screen at 1x as a PNG data URL, in the widened palette colours.
   screenshot: () => Module.canvas.toDataURL('image/png'),
   listFiles: () => Module.kv.listFiles(),

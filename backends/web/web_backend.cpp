@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/pc/backend.h"
 #include "platform/pc/pc.h"
@@ -15,6 +16,9 @@
 
 namespace {
 
+// The page's own title (index.html), as the window's.
+constexpr const char* PageTitle = "Kelvane Map Editor V1.2";
+
 struct WebState {
     bool started = false;   // the page's listeners are installed
     bool shown = false;     // graphics mode: the canvas is on the page
@@ -24,6 +28,7 @@ struct WebState {
     bool needsPresent = true;
     bool pointerShown = true;
     std::array<std::uint8_t, 256 * 3> shownPalette{};
+    std::string shownTitle = PageTitle;  // its leading "*" is the unsaved mark
 };
 
 WebState web;
@@ -91,8 +96,21 @@ std::uint32_t rgbaPixel(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     return std::uint32_t{r} | std::uint32_t{g} << 8 | std::uint32_t{b} << 16 | 0xFF000000u;
 }
 
+// "*Kelvane Map Editor V1.2 - 03.05", as the window's title: the unsaved mark
+// first, then the program's caption (platform/pc/screen.h). The page hears of
+// it only when it changed.
+void followCaption() {
+    std::string title = pc.captionUnsaved ? "*" : "";
+    title += PageTitle;
+    if (!pc.caption.empty()) title += " - " + pc.caption;
+    if (title == web.shownTitle) return;
+    web.shownTitle = title;
+    kv_set_title(title.c_str(), pc.captionUnsaved ? 1 : 0);
+}
+
 void presentIfChanged() {
     if (!web.shown) return;
+    followCaption();
     // Applied only here, when the program waits: its hide/draw/show brackets
     // around drawing never make the pointer flicker.
     const bool visible = pointerVisible();

@@ -20,6 +20,9 @@ void kv_place_canvas(int x, int y, int width, int height);
 void kv_show_pointer(int visible);
 // The display switched between text and graphics mode.
 void kv_display_mode(int graphics);
+// The page's title, as the window's (UTF-8), and whether the map has unsaved
+// changes (leaving the page asks first only then).
+void kv_set_title(const char* title, int unsaved);
 // The program has ended with the given status.
 void kv_program_ended(int status);
 }

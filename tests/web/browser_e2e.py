@@ -18,6 +18,9 @@
    brings the editor back.
 6. The single-file page (site-single/ beside SITE_DIR), opened from file://,
    gives the same pictures and files and keeps its maps across a reload.
+7. The page's title is the window's: the hex under the pointer, the brush,
+   and a leading "*" while the map has unsaved changes; leaving the page asks
+   first only then, not on a fresh page nor right after a save.
 
 Each part runs in a browser context of its own (empty storage); Chromium runs
 with a fresh profile and is driven over its DevTools socket."""
@@ -337,6 +340,62 @@ class Test:
         finally:
             page.close()
 
+    def title_and_leaving(self, browser, site):
+        """document.title reads as the desktop window's title
+        (tests/e2e/window_editing.sh: 08.05 under screen pixel (150, 90), 03.03
+        under (45, 45)), and the browser asks before leaving ("Leave site?")
+        only while the map has unsaved changes. Shared with the Firefox test."""
+        title = "Kelvane Map Editor V1.2"
+        page = browser.new_page()
+
+        def reload_asks(label):
+            """Reloads; whether the page asked first (the question is answered yes)."""
+            asked = len(browser.dialogs)
+            page.reload()
+            questions = [d.get("type") for d in browser.dialogs[asked:]]
+            self.check(questions in ([], ["beforeunload"]), "%s: reloading asked %s" % (label, questions))
+            return questions == ["beforeunload"]
+
+        def title_is(want, label):
+            got = page.evaluate("document.title")
+            return self.check(got == want, "%s: the title reads '%s', not '%s'" % (label, got, want))
+
+        try:
+            page.open(site.url)
+            title_is(title, "the title picture")
+            page.play("click 10 190\nmouse 300 90\n", self.work)
+            title_is(title + " - 08.05", "hovering over a hex")
+            page.play("type ]\nmouse 90 45\n", self.work)
+            title_is(title + " - 03.03 - brush 7", "a larger brush")
+            page.play("type [\n", self.work)
+            title_is(title + " - 03.03", "the brush back to one hex")
+            self.check(not page.evaluate("kelvane.unsaved"), "the unchanged map counts as unsaved")
+            # clicked and typed into (the browser may ask now), but nothing changed
+            self.check(not reload_asks("unchanged"), "leaving a fresh editor asked first")
+            title_is(title, "after reloading")
+
+            # a paint: the unsaved mark, the same picture as kelvane-headless's
+            paint = expand("click 10 190\nclick @edit.but:8\nclick 45 45\nmouse 300 90\nshot painted.png\n",
+                           self.data_dir)
+            self.compare("title: a paint", paint, page, self.folder("title-paint-headless"),
+                         self.folder("title-paint-browser", False))
+            title_is("*" + title + " - 08.05", "after a paint")
+            self.check(page.evaluate("kelvane.unsaved") is True, "a painted map does not count as unsaved")
+            self.check(reload_asks("painted"), "leaving a painted map did not ask first")
+
+            # saved as a new map: the mark goes, leaving asks nothing, the map stays
+            save = expand("click 10 190\nclick @edit.but:8\nclick 45 45\nclick @edit.but:12\nclick @other.but:5\n"
+                          "click @disk.but:4\nclick @other.but:8\nmouse 90 45\nshot saved.png\n", self.data_dir)
+            self.compare("title: a save", save, page, self.folder("title-save-headless"),
+                         self.folder("title-save-browser", False))
+            title_is(title + " - 03.03", "after saving")
+            saved = page.files()
+            self.check("map1.dat" in page.evaluate("kelvane.listFiles()"), "the saved map is not in listFiles()")
+            self.check(not reload_asks("saved"), "leaving right after a save asked first")
+            self.check(page.files() == saved, "the saved map was not kept across a reload")
+        finally:
+            page.close()
+
 
 def main():
     if len(sys.argv) != 4:
@@ -349,7 +408,7 @@ def main():
     ok = False
     try:
         for part in (test.scenarios, test.persistence_and_transfer, test.failed_sync, test.view_and_ending,
-                     test.single_file):
+                     test.single_file, test.title_and_leaving):
             try:
                 before = test.passed
                 part(browser, site)

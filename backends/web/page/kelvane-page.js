@@ -89,10 +89,11 @@ document.getElementById('fullscreen').addEventListener('click', () => {
 });
 document.getElementById('start-again').addEventListener('click', () => location.reload());
 
-// Leaving the page ends the editor without saving: the browser asks first,
-// as closing the window does.
+// Leaving the page ends the editor without saving: while the map has changes
+// not saved, the browser asks first ("Leave site?"); a fresh page, or one
+// just saved, goes without a question.
 window.addEventListener('beforeunload', (e) => {
-  if (!running || module.kv.ended !== null) return;
+  if (!running || !module.kv || module.kv.ended !== null || !module.kv.unsaved) return;
   e.preventDefault();
   e.returnValue = '';
 });
@@ -105,7 +106,9 @@ function showStorage(error) {
       'Upload and download still work for this visit.';
     return;
   }
-  const where = `Maps are kept in this browser (IndexedDB storage of ${location.origin}), not in a folder on your ` +
+  // a page opened from the disk has the origin "null" in Firefox, "file://" in Chromium
+  const origin = location.protocol === 'file:' ? 'file://' : location.origin;
+  const where = `Maps are kept in this browser (IndexedDB storage of ${origin}), not in a folder on your ` +
     'disk: download them to keep a copy or to use them elsewhere.';
   storageLine.textContent = where;
   if (navigator.storage && navigator.storage.persist) {
