@@ -349,14 +349,14 @@ private:
         }
     }
 
-    // Begins lakes at the lowest hexes, far apart, until there are `total`;
-    // `anywhere` drops the spacing. False when no hex is left for one.
+    // Begins lakes at the lowest hexes, far apart and off the map's edge,
+    // until there are `total`; `anywhere` drops both. False when no hex is left for one.
     bool startLakes(std::int32_t total, bool anywhere = false) {
         const std::int32_t spacing = anywhere ? 1 : std::max<std::int32_t>(4, std::max(grid_.width, grid_.height) / 3);
         if (lowFirst_.empty()) lowFirst_ = orderedBy(flowHeight_);
         for (std::int32_t r = 0; r < grid_.count && static_cast<std::int32_t>(lakes_.size()) < total; ++r) {
             const std::int32_t i = lowFirst_[at(r)];
-            if (isWater(i)) continue;
+            if (isWater(i) || (!anywhere && grid_.edgeDistance(i) < 2)) continue;
             bool apart = true;
             for (auto s : lakeSeeds_) apart = apart && grid_.distance(i, s) >= spacing;
             if (!apart) continue;
