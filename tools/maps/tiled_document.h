@@ -39,8 +39,9 @@ TiledDocument readTmx(std::string_view text, const TilesetReader& readTileset);
 TiledDocument readTmj(std::string_view text, const TilesetReader& readTileset);
 
 // The tile numbers of a layer of a map of `cells` hexes: exactly that many,
-// or a ToolError saying how many it holds.
-std::vector<std::uint32_t> layerGids(const TiledLayer& layer, std::size_t cells);
+// or a ToolError saying how many it holds. A layer given as numbers hands
+// them over rather than copying them.
+std::vector<std::uint32_t> layerGids(TiledLayer& layer, std::size_t cells);
 
 // The line (from 1) of a byte offset in a text.
 int lineAt(std::string_view text, std::size_t offset);

@@ -4,6 +4,8 @@
 #include <zstd.h>
 #include <zstd_errors.h>
 
+#include <algorithm>
+
 #include "tools/maps/tiled_document.h"
 
 namespace {
@@ -128,10 +130,10 @@ std::vector<std::uint32_t> binaryGids(const TiledLayer& layer, std::size_t cells
 
 }  // namespace
 
-std::vector<std::uint32_t> layerGids(const TiledLayer& layer, std::size_t cells) {
+std::vector<std::uint32_t> layerGids(TiledLayer& layer, std::size_t cells) {
     if (layer.numbers) {
         if (layer.gids.size() != cells) wrongCount(layer, tileCount(layer.gids.size()), cells);
-        return layer.gids;
+        return std::move(layer.gids);
     }
     if (layer.encoding == "csv") {
         if (!layer.compression.empty()) throw ToolError("layer data in CSV cannot be compressed");
@@ -142,8 +144,8 @@ std::vector<std::uint32_t> layerGids(const TiledLayer& layer, std::size_t cells)
 }
 
 int lineAt(std::string_view text, std::size_t offset) {
+    std::string_view before = text.substr(0, std::min(offset, text.size()));
     int line = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i)
-        if (text[i] == '\n') ++line;
+    for (auto end = before.find('\n'); end != std::string_view::npos; end = before.find('\n', end + 1)) ++line;
     return line;
 }

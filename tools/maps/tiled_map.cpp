@@ -118,7 +118,7 @@ std::string writeTmj(const MapImage& map, const TilesetPicture& tileset, const s
     return out;
 }
 
-MapImage toMap(const TiledDocument& doc) {
+MapImage toMap(TiledDocument& doc) {
     if (doc.infinite) throw ToolError("an infinite map: kvtool reads maps of a fixed size");
     if (doc.orientation != "hexagonal" || doc.staggerAxis != "x" || doc.staggerIndex != "odd")
         throw ToolError("not laid out as our maps are: they are hexagonal, staggered on the x axis, odd index (this is " +
@@ -140,7 +140,7 @@ MapImage toMap(const TiledDocument& doc) {
                          " hexes; ours are 16 x 17, 32 x 17, 16 x 34 or 32 x 34");
     if (doc.layers.size() != 1)
         throw ToolError("the map has " + std::to_string(doc.layers.size()) + " tile layers; ours have exactly one");
-    const TiledLayer& layer = doc.layers.front();
+    TiledLayer& layer = doc.layers.front();
     if ((layer.width >= 0 && layer.width != map.width) || (layer.height >= 0 && layer.height != map.height))
         throw ToolError("layer \"" + layer.name + "\" is not the size of the map");
     std::size_t cells = static_cast<std::size_t>(map.width) * map.height;

@@ -100,15 +100,8 @@ struct NulReference {
 // turns into U+0000: &#0;, &#x00; and any number that wraps round to 0 in
 // the reader's 32-bit arithmetic, such as &#4294967296;.
 NulReference nulReferenceIn(std::string_view raw) {
-    std::size_t character = 0;
-    for (std::size_t i = 0; i < raw.size();) {
-        auto c = static_cast<unsigned char>(raw[i]);
-        if ((c & 0xC0) != 0x80) ++character;
-        if (c != '&' || i + 2 >= raw.size() || raw[i + 1] != '#') {
-            ++i;
-            continue;
-        }
-        bool hex = raw[i + 2] == 'x';
+    for (std::size_t i = raw.find("&#"); i != std::string_view::npos; i = raw.find("&#", i + 1)) {
+        bool hex = i + 2 < raw.size() && raw[i + 2] == 'x';
         std::size_t k = i + (hex ? 3 : 2), digits = k;
         std::uint32_t value = 0;
         for (; k < raw.size(); ++k) {
@@ -118,12 +111,11 @@ NulReference nulReferenceIn(std::string_view raw) {
             else if (hex && d >= 'A' && d <= 'F') value = value * 16u + static_cast<std::uint32_t>(d - 'A' + 10);
             else break;
         }
-        if (k == digits || k >= raw.size() || raw[k] != ';') {
-            ++i;
-            continue;
-        }
-        if (value == 0) return {i, k + 1 - i, character};
-        i = k + 1;
+        if (k == digits || k >= raw.size() || raw[k] != ';' || value != 0) continue;
+        // the characters up to the reference's '&', counted only now
+        std::size_t character = 1;
+        for (std::size_t b = 0; b < i; ++b) character += (static_cast<unsigned char>(raw[b]) & 0xC0) != 0x80;
+        return {i, k + 1 - i, character};
     }
     return {};
 }
@@ -182,8 +174,10 @@ void refuseNulReferences(std::string_view text) {
 
 pugi::xml_node parseXml(std::string_view text, pugi::xml_document& doc) {
     requireSize(text);
-    if (std::count(text.begin(), text.end(), '<') > static_cast<std::ptrdiff_t>(MaxNodes))
-        throw ToolError("not readable XML: more elements than any Tiled map of ours holds");
+    std::size_t elements = 0;
+    for (auto lt = text.find('<'); lt != std::string_view::npos && elements <= MaxNodes; lt = text.find('<', lt + 1))
+        ++elements;
+    if (elements > MaxNodes) throw ToolError("not readable XML: more elements than any Tiled map of ours holds");
     // The XML reader would take a NUL byte for the end of the text.
     if (auto nul = text.find('\0'); nul != std::string_view::npos)
         throw ToolError("not readable XML: a NUL byte" + lineText(lineAt(text, nul)));
@@ -241,30 +235,47 @@ std::optional<std::string> tmxDescription(const pugi::xml_node& map) {
 
 // ---- JSON ----
 
-// Counts the lines it passes, so that the parser's callback knows where it is.
-struct LineCountingIterator {
-    using iterator_category = std::forward_iterator_tag;
+// How far the JSON reader has read, and the line there, counted only when
+// asked and only over what was read since it was counted last.
+class ReadPosition {
+  public:
+    explicit ReadPosition(std::string_view text) : reached(text.data()), counted_(text.data()) {}
+    int line() {
+        std::string_view since(counted_, static_cast<std::size_t>(reached - counted_));
+        for (auto end = since.find('\n'); end != std::string_view::npos; end = since.find('\n', end + 1)) ++line_;
+        counted_ = reached;
+        return line_;
+    }
+    const char* reached;
+
+  private:
+    const char* counted_;
+    int line_ = 1;
+};
+
+// The text as the JSON reader takes it, one character at a time; it notes
+// each step in the position, and does no more per character.
+struct PositionIterator {
+    using iterator_category = std::random_access_iterator_tag;
     using value_type = char;
     using difference_type = std::ptrdiff_t;
     using pointer = const char*;
     using reference = const char&;
 
     const char* at = nullptr;
-    int* line = nullptr;
+    ReadPosition* position = nullptr;
 
     reference operator*() const { return *at; }
-    LineCountingIterator& operator++() {
-        if (*at == '\n') ++*line;
-        ++at;
+    PositionIterator& operator++() { return *this += 1; }
+    PositionIterator& operator--() { return *this += -1; }
+    PositionIterator& operator+=(difference_type n) {
+        at += n;
+        position->reached = at;
         return *this;
     }
-    LineCountingIterator operator++(int) {
-        LineCountingIterator before = *this;
-        ++*this;
-        return before;
-    }
-    bool operator==(const LineCountingIterator& other) const { return at == other.at; }
-    bool operator!=(const LineCountingIterator& other) const { return at != other.at; }
+    difference_type operator-(const PositionIterator& other) const { return at - other.at; }
+    bool operator==(const PositionIterator& other) const { return at == other.at; }
+    bool operator!=(const PositionIterator& other) const { return at != other.at; }
 };
 
 // Every object keeps the line it starts on under this key, which no Tiled
@@ -279,7 +290,7 @@ class JsonBuilder {
   public:
     using json = nlohmann::json;
 
-    JsonBuilder(json& root, const int& line) : root_(root), line_(line) {}
+    JsonBuilder(json& root, ReadPosition& position) : root_(root), position_(position) {}
 
     bool null() { return scalar(nullptr); }
     bool boolean(bool v) { return scalar(v); }
@@ -289,7 +300,7 @@ class JsonBuilder {
     bool string(json::string_t& v) { return scalar(std::move(v)); }
     bool binary(json::binary_t& v) { return scalar(std::move(v)); }
     bool start_object(std::size_t) {
-        starts_.push_back(line_);
+        starts_.push_back(position_.line());
         stack_.push_back(value(json::value_t::object));
         return true;
     }
@@ -323,7 +334,7 @@ class JsonBuilder {
         } else {
             // a number beyond any the library holds, such as 3E3999
             error_ = "a number too large";
-            errorLine_ = line_;
+            errorLine_ = position_.line();
         }
         return false;
     }
@@ -338,7 +349,7 @@ class JsonBuilder {
     // `depth` is how many lists and objects hold it.
     void event(std::size_t depth) {
         if (depth > static_cast<std::size_t>(MaxDepth))
-            throw ToolError("not readable JSON: values nested too deeply" + lineText(line_));
+            throw ToolError("not readable JSON: values nested too deeply" + lineText(position_.line()));
         if (++nodes_ > MaxNodes) throw ToolError("not readable JSON: more values than any Tiled map of ours holds");
     }
     template <typename Value>
@@ -361,7 +372,7 @@ class JsonBuilder {
         return member_;
     }
     json& root_;
-    const int& line_;
+    ReadPosition& position_;
     std::vector<json*> stack_;
     std::vector<int> starts_;
     json* member_ = nullptr;
@@ -374,10 +385,10 @@ class JsonBuilder {
 nlohmann::json parseJson(std::string_view text) {
     requireSize(text);
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    int line = 1;
+    ReadPosition position(text);
     nlohmann::json root;
-    JsonBuilder builder(root, line);
-    LineCountingIterator first{text.data(), &line}, last{text.data() + text.size(), &line};
+    JsonBuilder builder(root, position);
+    PositionIterator first{text.data(), &position}, last{text.data() + text.size(), &position};
     if (!nlohmann::json::sax_parse(first, last, &builder)) throw ToolError(builder.failure(text));
     return root;
 }
@@ -463,6 +474,7 @@ void tmjLayers(const nlohmann::json& parent, TiledDocument& doc, int depth) {
         if (data->is_array()) {
             layer.numbers = true;
             if (!layer.compression.empty()) throw ToolError("layer data in a list cannot be compressed");
+            layer.gids.reserve(data->size());
             for (const auto& item : *data) {
                 long long gid;
                 if (!wholeJsonNumber(item, gid)) throw ToolError("layer data holds something that is not a tile number");
