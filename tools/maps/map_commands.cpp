@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iostream>
@@ -10,6 +12,7 @@
 
 #include "kit/resource_file.h"
 #include "kit/resources.h"
+#include "model/map_generator.h"
 #include "platform/host/file_system.h"
 #include "platform/host/files.h"
 #include "platform/pc/pc.h"
@@ -197,6 +200,123 @@ void addDataOption(CLI::App* cmd, std::string& data) {
                     "Folder of the editor's data files (default: the map's folder when it holds them, else the "
                     "installed data)")
         ->check(ExistingFolder);
+}
+
+// ---- generate ----
+
+// A mistake in generate's options: said in one line, status 2, nothing written.
+[[noreturn]] void generateMistake(const std::string& why) {
+    std::cerr << "kvtool generate: " << printableText(why) << "\n";
+    throw CLI::RuntimeError(2);
+}
+
+// A whole number written in decimal digits alone, at most `most` (9 or more).
+bool parseWhole(const std::string& text, std::uint64_t most, std::uint64_t& value) {
+    if (text.empty()) return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (value > (most - digit) / 10) return false;
+        value = value * 10 + digit;
+    }
+    return true;
+}
+
+// A seed when none is given: nine digits at most, easy to note and give again.
+std::uint64_t seedFromClock() {
+    auto ticks = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count());
+    ticks ^= ticks >> 31;
+    ticks *= 0x9E3779B97F4A7C15ULL;
+    ticks ^= ticks >> 29;
+    return ticks % 1000000000;
+}
+
+// A generated map's description in a maps folder: its seed, in as many words as fit.
+std::string seedDescription(std::uint64_t seed) {
+    const std::string number = std::to_string(seed);
+    for (const std::string& text : {"GENERATED SEED " + number, "SEED " + number})
+        if (text.size() <= static_cast<std::size_t>(DescriptionLength)) return text;
+    return number;
+}
+
+void addGenerate(CLI::App& app) {
+    struct Options {
+        std::string output, into, size = "32x34", seed, water, woods, rough, towns;
+    };
+    auto o = std::make_shared<Options>();
+    auto* cmd = app.add_subcommand("generate", "Make a new map from a seed: gentle hills, lakes and rivers in the low "
+                                               "ground, rough ground on the heights, woods in clumps and a few small "
+                                               "towns; the same seed and options make the same map again");
+    auto* output = cmd->add_option("-o,--output", o->output, "Map file to write (mapN.dat)")->type_name("MAP.dat");
+    auto* into = cmd->add_option("--into", o->into, "Maps folder to add the map to, as the first free number, its "
+                                                    "description naming the seed")->check(ExistingFolder);
+    output->excludes(into);
+    cmd->add_option("--size", o->size, "16x17, 32x17, 16x34 or 32x34")->type_name("WxH")->capture_default_str();
+    cmd->add_option("--seed", o->seed, "A whole number, 0 to 18446744073709551615 (default: from the clock); "
+                                       "printed as \"seed N\" either way")->type_name("N");
+    const GeneratorKnobs defaults;
+    cmd->add_option("--water", o->water, "Percent of the hexes under water (default " +
+                                             std::to_string(defaults.waterPercent) + ")")->type_name("PCT");
+    cmd->add_option("--woods", o->woods, "Percent of woods (default " + std::to_string(defaults.woodsPercent) + ")")
+        ->type_name("PCT");
+    cmd->add_option("--rough", o->rough, "Percent of rough ground and hills (default " +
+                                             std::to_string(defaults.roughPercent) + "); water, woods and rough "
+                                             "together at most 100")->type_name("PCT");
+    cmd->add_option("--towns", o->towns, "How many towns, 0 to 99 (default: 1 on 16x17, 2 on 32x17 and 16x34, "
+                                         "4 on 32x34)")->type_name("N");
+    cmd->callback([o] {
+        // Every option is checked before anything is made or written.
+        if (o->output.empty() && o->into.empty()) generateMistake("give -o MAP.dat or --into FOLDER");
+        std::int16_t sizeCode = 0;
+        for (std::int16_t code = 1; code <= 4; ++code) {
+            std::int16_t width = 0, height = 0;
+            sizeDimensions(code, width, height);
+            std::string name = o->size;
+            for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (name == std::to_string(width) + "x" + std::to_string(height)) sizeCode = code;
+        }
+        if (sizeCode == 0) generateMistake("--size " + o->size + ": give one of 16x17, 32x17, 16x34 and 32x34");
+        std::uint64_t seed = 0;
+        if (o->seed.empty())
+            seed = seedFromClock();
+        else if (!parseWhole(o->seed, UINT64_MAX, seed))
+            generateMistake("--seed " + o->seed + ": give a whole number from 0 to 18446744073709551615");
+        GeneratorKnobs knobs;
+        auto share = [](const char* name, const std::string& text, std::int16_t& percent) {
+            std::uint64_t value = 0;
+            if (text.empty()) return;
+            if (!parseWhole(text, 100, value))
+                generateMistake(std::string(name) + " " + text + ": give a whole percentage from 0 to 100");
+            percent = static_cast<std::int16_t>(value);
+        };
+        share("--water", o->water, knobs.waterPercent);
+        share("--woods", o->woods, knobs.woodsPercent);
+        share("--rough", o->rough, knobs.roughPercent);
+        if (!o->towns.empty()) {
+            std::uint64_t towns = 0;
+            if (!parseWhole(o->towns, 99, towns)) generateMistake("--towns " + o->towns + ": give a whole number from 0 to 99");
+            knobs.towns = static_cast<std::int16_t>(towns);
+        }
+        if (const std::string fault = generatorKnobsFault(knobs); !fault.empty())
+            generateMistake("--water " + std::to_string(knobs.waterPercent) + ", --woods " +
+                            std::to_string(knobs.woodsPercent) + ", --rough " + std::to_string(knobs.roughPercent) +
+                            ": " + fault);
+        runCommand("generate", [&] {
+            const MapImage map = generateMap(sizeCode, seed, knobs);
+            std::cout << "seed " << seed << std::endl;
+            if (!o->into.empty()) {
+                const std::string description = seedDescription(seed);
+                const std::int16_t n = addMapToFolder(o->into, map, description, 0, false);
+                std::cout << "map " << n << ": " << mapFileName(n) << " \"" << description << "\"\n";
+            } else {
+                writeText(o->output, formatMapFile(map));
+            }
+            return 0;
+        });
+    });
 }
 
 void addRender(CLI::App& app) {
@@ -468,6 +588,7 @@ void addMapCommands(CLI::App& app, const std::function<void()>& printHandOver) {
     addMinimap(app);
     addExport(app);
     addImport(app);
+    addGenerate(app);
     addRename(app);
     addPrint(app, printHandOver, nullptr);
     addList(app);

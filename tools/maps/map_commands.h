@@ -1,5 +1,5 @@
-// kvtool's map commands: render, minimap, export, import, rename, print, list
-// and check.
+// kvtool's map commands: render, minimap, export, import, generate, rename,
+// print, list and check.
 #pragma once
 
 #include <functional>
