@@ -2,11 +2,14 @@
 # Builds the libFuzzer targets with clang and runs each from the seed corpus in
 # fuzz/seeds, for a time or for a number of runs:
 #
-#   scripts/fuzz.sh [SECONDS]              each target for SECONDS (default 60)
+#   scripts/fuzz.sh [SECONDS] [TARGET...]  each target (or the ones named: png,
+#                                          map_file, ...) for SECONDS (default 60)
 #   scripts/fuzz.sh --runs N [--at-most SECONDS] [TARGET...]
-#                                          each target (or the ones named: png,
-#                                          map_file, ...) for N runs, or until
+#                                          each target for N runs, or until
 #                                          SECONDS have passed
+#   scripts/fuzz.sh --no-build ...         the same with the targets already
+#                                          built (cmake --preset fuzz; the test
+#                                          tier `fuzz` runs them so, in parallel)
 #
 # Prints each target's runs, time and rate; findings land in build-fuzz/findings.
 set -euo pipefail
@@ -14,6 +17,11 @@ cd "$(dirname "$0")/.."
 seconds=60
 runs=""
 at_most=""
+build=1
+if [ "${1:-}" = "--no-build" ]; then
+  build=0
+  shift
+fi
 if [ "${1:-}" = "--runs" ]; then
   runs="${2:?--runs needs a number}"
   shift 2
@@ -35,9 +43,18 @@ else
   done
 fi
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_BENCH=OFF -DKV_WINDOW=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
-findings="$PWD/build-fuzz/findings/$(date +%Y%m%d-%H%M%S)"
+if [ "$build" = 1 ]; then
+  # clang++, KV_FUZZ=ON, neither tests nor benchmarks nor the window (CMakePresets.json)
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j"$(nproc)" --target "${targets[@]/#/fuzz_}"
+else
+  for target in "${targets[@]}"; do
+    [ -x "build-fuzz/fuzz/fuzz_$target" ] ||
+      { echo "FAIL: build-fuzz/fuzz/fuzz_$target is not built (cmake --preset fuzz, or scripts/fuzz.sh)" >&2; exit 1; }
+  done
+fi
+# one folder per run: runs of single targets may go on side by side
+findings="$PWD/build-fuzz/findings/$(date +%Y%m%d-%H%M%S)-$$"
 mkdir -p "$findings"
 
 # The longest input each target tries: a 32 x 34 map is 6,561 bytes, a Tiled

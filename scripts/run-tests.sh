@@ -1,38 +1,195 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the unit and scenario tests, built with
-# g++ and again with clang++ (both without a single warning), the same again
-# under AddressSanitizer and UndefinedBehaviorSanitizer, a short run of
-# every fuzz target, the real window under Xvfb, the exchange with Tiled and the
-# web page in headless Chromium.
-set -euo pipefail
+# Builds everything and runs every test tier:
+#
+#   unit      the unit tests (g++, build/)
+#   scenario  the whole program through kelvane-headless (g++, build/)
+#   rooms     every #include and every library call against HACKING.md's rooms
+#   e2e       the real window under Xvfb, the exchange with Tiled, printing,
+#             installing, re-skinning (g++, build/)
+#   clang     unit, scenario and rooms built with clang++ (build-clang/)
+#   asan      unit, scenario and rooms under AddressSanitizer and
+#             UndefinedBehaviorSanitizer (build-asan/)
+#   fuzz      every fuzz target from its seeds for 10 s (build-fuzz/)
+#   web       the web page in headless Chromium against kelvane-headless
+#             (build-web/)
+#
+# Every build with warnings counting as errors, through the presets of
+# CMakePresets.json.
+#
+#   scripts/run-tests.sh              every tier
+#   scripts/run-tests.sh TIER...      only the tiers named, and only what they
+#                                     need built (`scripts/run-tests.sh unit`)
+#
+# The builds go one after another at a low priority while the tiers whose build
+# is done run beside them, so the cores have work while a window test waits for
+# its picture. Each build and tier writes to build-logs/NAME.log, printed when
+# it fails. At the end a table gives each one's seconds and result; the exit
+# status is 1 when any failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON >/dev/null
-cmake --build build -j"$jobs"
-(cd build && ctest --output-on-failure -j"$jobs")
-
-# the second compiler, for everything the tests run (the benchmarks are measured
-# with the g++ build)
-cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DKV_WERROR=ON \
-  -DKV_BENCH=OFF >/dev/null
-cmake --build build-clang -j"$jobs"
-(cd build-clang && ctest --output-on-failure -j"$jobs")
-
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_WERROR=ON -DKV_WINDOW=OFF -DKV_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
-(cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
-
-# the web page, for the browser test among the end-to-end tests
-scripts/build-web.sh
-
-# every fuzz target for a bounded time from its seeds; scripts/fuzz.sh runs longer
-scripts/fuzz.sh 10
-
-for t in tests/e2e/*.sh; do
-  [ -e "$t" ] || continue
-  echo "== $t"
-  bash "$t" build data
+all_tiers=(unit scenario rooms e2e clang asan fuzz web)
+usage() {
+  echo "usage: scripts/run-tests.sh [TIER...]    tiers: ${all_tiers[*]} (default: all)"
+}
+tiers=()
+for arg in "$@"; do
+  case "$arg" in
+    -h|--help) usage; exit 0 ;;
+    --tier) ;;  # `--tier unit` reads as `unit`
+    unit|scenario|rooms|e2e|clang|asan|fuzz|web) tiers+=("$arg") ;;
+    *) usage >&2; exit 2 ;;
+  esac
 done
-echo "all test suites passed"
+everything=0
+if [ ${#tiers[@]} -eq 0 ]; then
+  tiers=("${all_tiers[@]}")
+  everything=1
+fi
+wanted() { [[ " ${tiers[*]} " == *" $1 "* ]]; }
+
+jobs=$(nproc)
+logs=$PWD/build-logs
+mkdir -p "$logs"
+
+# ---- the steps: a name, a lane, the steps it needs, a command ----
+# A lane runs one step at a time: the builds in "build", niced; the tiers in
+# "tests", but for the end-to-end tier, which mostly waits for windows and has
+# a lane of its own.
+
+declare -A lane needs command
+order=()
+step() {  # step NAME LANE "NEEDS..." COMMAND...
+  local name=$1
+  lane[$name]=$2
+  needs[$name]=$3
+  shift 3
+  command[$name]=$(printf '%q ' "$@")
+  order+=("$name")
+}
+build() {  # build PRESET [TARGET...]: configure and build with a preset
+  local preset=$1
+  shift
+  cmake --preset "$preset" || return 1
+  if [ "$#" -eq 1 ] && [ "$1" = "-" ]; then
+    return 0  # configured only: nothing of this tree is run
+  fi
+  nice -n 10 cmake --build --preset "$preset" -j"$jobs" ${1:+--target "$@"}
+}
+
+# What the g++ tree builds: everything for the whole run, else what the tiers run.
+release_targets=()
+if [ "$everything" = 0 ]; then
+  wanted unit && release_targets+=(kv_unit_tests)
+  wanted scenario && release_targets+=(kv_scenario_tests)
+  wanted rooms && release_targets+=(kvplatform kvpng kvkit kvmodel kvstorage kveditor kvcontrol)
+  wanted e2e && release_targets+=(kelvane kelvane-headless kvtool kvtool-print)
+  wanted web && release_targets+=(kelvane-headless)
+  [ ${#release_targets[@]} -gt 0 ] || release_targets=(-)  # the fuzz tier alone: its tests are registered there
+fi
+
+step deps setup "" scripts/install-deps.sh
+if wanted unit || wanted scenario || wanted rooms || wanted e2e || wanted web || wanted fuzz; then
+  step build-release build "deps" build release "${release_targets[@]}"
+fi
+wanted asan && step build-asan build "deps" build asan
+wanted clang && step build-clang build "deps" build clang
+wanted fuzz && step build-fuzz build "deps" build fuzz
+# the web page: what scripts/build-web.sh builds
+wanted web && step build-web build "deps" build web
+
+wanted unit && step unit tests "build-release" ctest --preset unit -j"$jobs"
+wanted scenario && step scenario tests "build-release" ctest --preset scenario -j"$jobs"
+wanted rooms && step rooms tests "build-release" ctest --preset rooms -j"$jobs"
+wanted e2e && step e2e e2e "build-release" ctest --preset e2e -j"$jobs"
+wanted asan && step asan tests "build-asan" ctest --preset asan -j"$jobs"
+wanted clang && step clang tests "build-clang" ctest --preset clang -j"$jobs"
+wanted fuzz && step fuzz tests "build-release build-fuzz" ctest --preset fuzz -j"$jobs"
+wanted web && step web tests "build-release build-web" ctest --preset web -j"$jobs"
+
+# ---- running them ----
+
+declare -A state took began pid_step lane_busy
+for name in "${order[@]}"; do state[$name]=waiting; took[$name]=-; done
+micros() { local t=${EPOCHREALTIME/[.,]/}; echo $(( 10#$t )); }
+seconds_since() {  # seconds_since MICROS: "12.3"
+  local d=$(( $(micros) - $1 ))
+  printf '%d.%d' $(( d / 1000000 )) $(( d / 100000 % 10 ))
+}
+t0=$(micros)
+say() { printf '%7ss  %s\n' "$(seconds_since "$t0")" "$*"; }
+
+start() {
+  local name=$1
+  state[$name]=running
+  lane_busy[${lane[$name]}]=1
+  began[$name]=$(micros)
+  say "start   $name"
+  ( eval "${command[$name]}" ) </dev/null >"$logs/$name.log" 2>&1 &
+  pid_step[$!]=$name
+}
+finish() {
+  local name=$1 status=$2
+  took[$name]=$(seconds_since "${began[$name]}")
+  unset "lane_busy[${lane[$name]}]"
+  if [ "$status" -eq 0 ]; then
+    state[$name]=passed
+    say "passed  $name (${took[$name]} s)"
+  else
+    state[$name]=FAILED
+    say "FAILED  $name (${took[$name]} s); its output (build-logs/$name.log):"
+    sed 's/^/    /' "$logs/$name.log"
+  fi
+}
+# pick: the first waiting step whose needs passed and whose lane is free, or
+# nothing. A step that needs one that failed is not run.
+pick=""
+next_ready() {
+  local name need blocked
+  pick=""
+  for name in "${order[@]}"; do
+    [ "${state[$name]}" = waiting ] || continue
+    blocked=0
+    for need in ${needs[$name]}; do
+      case "${state[$need]}" in
+        passed) ;;
+        FAILED|"not run") state[$name]="not run"; say "not run $name ($need failed)"; blocked=1; break ;;
+        *) blocked=1 ;;
+      esac
+    done
+    if [ "$blocked" = 0 ] && [ -z "${lane_busy[${lane[$name]}]:-}" ]; then
+      pick=$name
+      return
+    fi
+  done
+}
+
+while :; do
+  while next_ready && [ -n "$pick" ]; do
+    start "$pick"
+  done
+  [ ${#pid_step[@]} -gt 0 ] || break
+  wait -n -p done_pid
+  status=$?
+  name=${pid_step[$done_pid]}
+  unset "pid_step[$done_pid]"
+  finish "$name" "$status"
+done
+
+# ---- the table ----
+
+total=$(seconds_since "$t0")
+echo
+printf '%-14s %8s  %s\n' step seconds result
+failed=0
+for name in "${order[@]}"; do
+  printf '%-14s %8s  %s\n' "$name" "${took[$name]}" "${state[$name]}"
+  [ "${state[$name]}" = passed ] || failed=1
+done
+printf '%-14s %8s\n' "all" "$total"
+if [ "$failed" = 0 ]; then
+  echo "all test suites passed"
+else
+  echo "FAILED: see above; every output is in build-logs/"
+  exit 1
+fi
