@@ -7,12 +7,15 @@
 #                                     (scripts/run-editor.sh): the compiler, CMake and the
 #                                     libraries its configure step asks for
 set -euo pipefail
+apt_options=()
 case "${1:-all}" in
   editor)
-    # the libraries the top-level CMakeLists.txt finds whatever is built (the
-    # tool's too), with the tests and benchmarks off as run-editor.sh builds
-    packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libcli11-dev
-              libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev libcairo2-dev) ;;
+    # the compiler, CMake, and the libraries the top-level CMakeLists.txt finds
+    # whatever is built (the tool's too), with the tests and benchmarks off as
+    # run-editor.sh builds; nothing they merely recommend
+    packages=(g++ make cmake pkg-config libsdl2-dev libpng-dev libcli11-dev
+              libpugixml-dev nlohmann-json3-dev zlib1g-dev libzstd-dev libcairo2-dev)
+    apt_options=(--no-install-recommends) ;;
   all)
     packages=(build-essential cmake pkg-config libsdl2-dev libpng-dev libgtest-dev libgmock-dev
               libbenchmark-dev libcli11-dev xvfb xdotool x11-apps imagemagick tiled python3
@@ -34,4 +37,4 @@ done
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq ${apt_options[@]+"${apt_options[@]}"} "${missing[@]}"
