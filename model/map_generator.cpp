@@ -288,7 +288,7 @@ private:
             const std::int64_t tilt = (tiltX * (2 * grid_.columnOf(i)) + tiltY * (2 * grid_.rowOf(i))) * 900;
             height_[at(i)] = heights[at(i)] + tilt;
             // Rivers and lake shores follow the heights with a little wander.
-            flowHeight_[at(i)] = height_[at(i)] + wander[at(i)] / 2;
+            flowHeight_[at(i)] = height_[at(i)] + wander[at(i)];
         }
         static constexpr std::array<std::array<std::int32_t, LevelCount - 1>, 3> Reliefs{{
             {450, 750, 920, 985, 1001, 1001},  // gentle: levels 0..4
