@@ -35,6 +35,7 @@ struct Size {
     std::int16_t code, width, height;
 };
 const Size AllSizes[] = {{1, 16, 17}, {2, 32, 17}, {3, 16, 34}, {4, 32, 34}};
+void PrintTo(const Size& size, std::ostream* os) { *os << size.width << "x" << size.height; }
 
 // A map laid out as the hex view lays it, its neighbours taken from the
 // tiles' corners (hexCorner): one pitch above or below, or one pitch across
@@ -119,6 +120,8 @@ struct Golden {
     std::uint64_t seed;
     const char* file;
 };
+
+void PrintTo(const Golden& g, std::ostream* os) { *os << g.file; }
 
 class GoldenMap : public ::testing::TestWithParam<Golden> {};
 
@@ -269,6 +272,10 @@ struct Shares {
 std::string sharesName(const ::testing::TestParamInfo<Shares>& shares) {
     return "water" + std::to_string(shares.param.water) + "woods" + std::to_string(shares.param.woods) + "rough" +
            std::to_string(shares.param.rough);
+}
+
+void PrintTo(const Shares& s, std::ostream* os) {
+    *os << "water " << s.water << ", woods " << s.woods << ", rough " << s.rough;
 }
 
 class SharesAsked : public ::testing::TestWithParam<Shares> {};
