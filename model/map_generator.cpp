@@ -47,9 +47,10 @@ private:
     std::uint64_t state_;
 };
 
-// The hexes of the map by index (row * width + column, both from 0).
+// A hex index or count as a place in a vector.
 std::size_t at(std::int32_t i) { return static_cast<std::size_t>(i); }
 
+// The hexes of the map by index (row * width + column, both from 0).
 struct Grid {
     static constexpr std::int32_t MaxRadius = 4;
 
