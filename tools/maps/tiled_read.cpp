@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "tools/maps/tiled_document.h"
@@ -300,29 +301,27 @@ class JsonBuilder {
     bool string(json::string_t& v) { return scalar(std::move(v)); }
     bool binary(json::binary_t& v) { return scalar(std::move(v)); }
     bool start_object(std::size_t) {
-        starts_.push_back(position_.line());
-        stack_.push_back(value(json::value_t::object));
+        json* object = value(json::value_t::object);
+        starts_[depth_] = position_.line();
+        stack_[depth_++] = object;
         return true;
     }
     bool key(json::string_t& k) {
-        event(stack_.size());
-        member_ = &(*stack_.back())[std::move(k)];
+        event(depth_);
+        member_ = &(*stack_[depth_ - 1])[std::move(k)];
         return true;
     }
     bool end_object() {
-        event(stack_.size() - 1);
-        (*stack_.back())[LineKey] = starts_.back();
-        starts_.pop_back();
-        stack_.pop_back();
+        event(--depth_);
+        (*stack_[depth_])[LineKey] = starts_[depth_];
         return true;
     }
     bool start_array(std::size_t) {
-        stack_.push_back(value(json::value_t::array));
+        stack_[depth_++] = value(json::value_t::array);
         return true;
     }
     bool end_array() {
-        event(stack_.size() - 1);
-        stack_.pop_back();
+        event(--depth_);
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
@@ -361,20 +360,23 @@ class JsonBuilder {
     // the member whose key came last.
     template <typename Value>
     json* value(Value&& v) {
-        event(stack_.size());
-        if (stack_.empty()) {
+        event(depth_);
+        if (depth_ == 0) {
             root_ = json(std::forward<Value>(v));
             return &root_;
         }
-        json& parent = *stack_.back();
+        json& parent = *stack_[depth_ - 1];
         if (parent.is_array()) return &parent.emplace_back(std::forward<Value>(v));
         *member_ = json(std::forward<Value>(v));
         return member_;
     }
     json& root_;
     ReadPosition& position_;
-    std::vector<json*> stack_;
-    std::vector<int> starts_;
+    // The open lists and objects, and the line each object starts on: never
+    // more than MaxDepth + 1, as a value below that many is refused.
+    std::array<json*, MaxDepth + 1> stack_{};
+    std::array<int, MaxDepth + 1> starts_{};
+    std::size_t depth_ = 0;
     json* member_ = nullptr;
     std::size_t nodes_ = 0;
     std::string error_;
