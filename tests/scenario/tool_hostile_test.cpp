@@ -167,6 +167,20 @@ TEST(ToolHostile, AFailedWriteLeavesWhatWasThere) {
     }
 }
 
+// kvtool art makes its folder and the folders above it; a name under which no
+// folder can be made is refused in one line, and nothing is written.
+TEST(ToolHostile, ArtMakesItsFolderOrSaysWhyNot) {
+    Scratch s;
+    ToolRun made = runTool(s, ".", "art out/new/data");
+    EXPECT_EQ(made.status, 0) << made.err;
+    EXPECT_TRUE(s.exists("out/new/data/files.lst"));
+    s.write("plain", "a file");
+    ToolRun refused = runTool(s, ".", "art plain/data");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "kvtool art: plain/data: cannot be made (Not a directory)\n");
+    EXPECT_EQ(s.read("plain"), "a file");
+}
+
 TEST(ToolHostile, InterlacedPicturesReadLikePlainOnes) {
     Scratch s;
     s.write("plain.png", fixture("plain.png"));

@@ -686,13 +686,25 @@ TEST(ToolFailures, ANulInATiledFilesTextIsRefusedNamingWhereItStands) {
 TEST(ToolFailures, CommandLineMistakesStopBeforeAnythingIsRead) {
     ToolFolder f;
     f.write("map1.dat", mapText(AllSizes[0]));
+    f.write("in.tmx", tiledTmx(sizeAttributes(AllSizes[0]), "<data encoding=\"csv\">" +
+                                                             gidsCsv(gidsOf(AllSizes[0]), 16) + "</data>"));
     auto before = f.files();
-    for (const char* args : {"render map1.dat", "render map1.dat -o a.png --scale 0", "render map1.dat -o a.png --scale 9",
-                             "export map1.dat -o a.tmx --data nowhere", "import"}) {
-        SCOPED_TRACE(args);
-        ToolRun r = f.run(args);
+    struct Case {
+        const char* args;
+        const char* says;
+    } cases[] = {
+        {"render map1.dat", "--output is required"},
+        {"render map1.dat -o a.png --scale 0", "--scale"},
+        {"render map1.dat -o a.png --scale 9", "--scale"},
+        {"export map1.dat -o a.tmx --data nowhere", "Directory does not exist: nowhere"},
+        {"import in.tmx --into map1.dat", "Directory is actually a file: map1.dat"},
+        {"import", "TILED is required"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun r = f.run(c.args);
         EXPECT_NE(r.status, 0);
-        EXPECT_FALSE(r.err.empty());
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_EQ(f.files(), before);
 }
@@ -765,6 +777,34 @@ TEST(ToolFolder, CheckReportsEachFaultAndFailsUntilTheFolderIsSound) {
     ToolRun ok = sound.run("check");
     EXPECT_EQ(ok.status, 0);
     EXPECT_EQ(linesOf(ok.out), (std::vector<std::string>{"map1.dat: ok, 16 x 17", "map2.dat: ok, 32 x 34", "no problems"}));
+}
+
+// The folder is listed without following links: a link stands for the map of
+// its own name, read as the editor would open it, and a folder is no map
+// whatever its name.
+TEST(ToolFolder, LinksAreReadByTheirNamesAndFoldersAreNoMaps) {
+    ToolFolder f;
+    f.write("manames.dat", record("LINKED") + record("FOLDER") + record("TO A FOLDER"));
+    fs::create_directories(f.work / "elsewhere" / "inside");
+    f.write("elsewhere/map.dat", mapText(AllSizes[1]));
+    fs::create_symlink("elsewhere/map.dat", f.work / "map1.dat");
+    fs::create_directory(f.work / "map2.dat");
+    fs::create_symlink("elsewhere/inside", f.work / "map3.dat");
+    ToolRun list = f.run("list");
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(linesOf(list.out), (std::vector<std::string>{
+                                     "    1  \"LINKED\"                    map1.dat      32 x 17",
+                                     "    2  \"FOLDER\"                    map2.dat      missing",
+                                     "    3  \"TO A FOLDER\"               map3.dat      cannot be read",
+                                 }));
+    ToolRun check = f.run("check");
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(linesOf(check.out), (std::vector<std::string>{
+                                      "manames.dat: record 2 \"FOLDER\" has no map file map2.dat",
+                                      "map1.dat: ok, 32 x 17",
+                                      "map3.dat: cannot be read",
+                                      "2 problems",
+                                  }));
 }
 
 TEST(ToolFolder, CheckFindsCellsWithoutATileAndMapsWithNoIndex) {
