@@ -10,8 +10,8 @@
 #   asan      unit, scenario and rooms under AddressSanitizer and
 #             UndefinedBehaviorSanitizer (build-asan/)
 #   fuzz      every fuzz target from its seeds for 10 s (build-fuzz/)
-#   web       the web page in headless Chromium against kelvane-headless
-#             (build-web/)
+#   web       the web page in headless Chromium and Firefox against
+#             kelvane-headless (build-web/, by scripts/build-web.sh)
 #
 # Every build with warnings counting as errors, through the presets of
 # CMakePresets.json.
@@ -23,8 +23,8 @@
 # The builds go one after another at a low priority while the tiers whose build
 # is done run beside them, so the cores have work while a window test waits for
 # its picture. Each build and tier writes to build-logs/NAME.log, printed when
-# it fails. At the end a table gives each one's seconds and result; the exit
-# status is 1 when any failed.
+# it fails. At the end a table gives each one's seconds, the processor seconds
+# of its processes, and its result; the exit status is 1 when any failed.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -95,8 +95,8 @@ fi
 wanted asan && step build-asan build "deps" build asan
 wanted clang && step build-clang build "deps" build clang
 wanted fuzz && step build-fuzz build "deps" build fuzz
-# the web page: what scripts/build-web.sh builds
-wanted web && step build-web build "deps" build web
+# the web page, with the npm packages its script is put together from
+wanted web && step build-web build "deps" nice -n 10 scripts/build-web.sh
 
 wanted unit && step unit tests "build-release" ctest --preset unit -j"$jobs"
 wanted scenario && step scenario tests "build-release" ctest --preset scenario -j"$jobs"
@@ -110,7 +110,7 @@ wanted web && step web tests "build-release build-web" ctest --preset web -j"$jo
 # ---- running them ----
 
 declare -A state took began pid_step lane_busy
-for name in "${order[@]}"; do state[$name]=waiting; took[$name]=-; done
+for name in "${order[@]}"; do state[$name]=waiting; took[$name]=-; rm -f "$logs/$name.cpu"; done
 micros() { local t=${EPOCHREALTIME/[.,]/}; echo $(( 10#$t )); }
 seconds_since() {  # seconds_since MICROS: "12.3"
   local d=$(( $(micros) - $1 ))
@@ -125,7 +125,13 @@ start() {
   lane_busy[${lane[$name]}]=1
   began[$name]=$(micros)
   say "start   $name"
-  ( eval "${command[$name]}" ) </dev/null >"$logs/$name.log" 2>&1 &
+  # the processor time its processes took goes beside the log, from `times`
+  (
+    eval "${command[$name]}"
+    status=$?
+    times | awk 'NR == 2 { print $1, $2 }' >"$logs/$name.cpu"
+    exit "$status"
+  ) </dev/null >"$logs/$name.log" 2>&1 &
   pid_step[$!]=$name
 }
 finish() {
@@ -180,10 +186,16 @@ done
 
 total=$(seconds_since "$t0")
 echo
-printf '%-14s %8s  %s\n' step seconds result
+# cpu_seconds NAME: user + system seconds of a step's processes ("1m2.5s 0m3.1s")
+cpu_seconds() {
+  [ -s "$logs/$1.cpu" ] || { echo -; return; }
+  awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.1f", t }' \
+    "$logs/$1.cpu"
+}
+printf '%-14s %8s %8s  %s\n' step seconds "cpu s" result
 failed=0
 for name in "${order[@]}"; do
-  printf '%-14s %8s  %s\n' "$name" "${took[$name]}" "${state[$name]}"
+  printf '%-14s %8s %8s  %s\n' "$name" "${took[$name]}" "$(cpu_seconds "$name")" "${state[$name]}"
   [ "${state[$name]}" = passed ] || failed=1
 done
 printf '%-14s %8s\n' "all" "$total"
