@@ -47,3 +47,33 @@ TEST(InstalledData, ServesOnlyAFolderWithoutItsOwnFileList) {
     setFallbackDataFolder("");
     EXPECT_EQ(fileExists("files.lst"), 0);
 }
+
+// Every installed program finds the same data folder: kelvane and kvtool in
+// bin/, kvtool-print in libexec/kelvane/; a link to one elsewhere leads to it.
+TEST(InstalledData, EveryInstalledProgramFindsTheSameFolder) {
+    unit::InScratchFolder folder;
+    for (const char* dir : {"prefix/bin", "prefix/libexec/kelvane", "prefix/share/kelvane", "build/tools", "links"})
+        fs::create_directories(dir);
+    for (const char* program : {"prefix/bin/kelvane", "prefix/bin/kvtool", "prefix/libexec/kelvane/kvtool-print",
+                                "build/kvtool", "build/tools/kvtool-print"})
+        unit::writeFile(program, "");
+    unit::writeFile("prefix/share/kelvane/files.lst", "edit.but\n");
+    fs::create_symlink(folder.dir / "prefix/libexec/kelvane/kvtool-print", "links/kvtool-print");
+    const std::optional<std::string> installed = (folder.dir / "prefix/share/kelvane").string();
+    struct Case {
+        const char* program;
+        std::optional<std::string> data;
+    } cases[] = {
+        {"prefix/bin/kelvane", installed},
+        {"prefix/bin/kvtool", installed},
+        {"prefix/libexec/kelvane/kvtool-print", installed},
+        {"links/kvtool-print", installed},
+        {"build/kvtool", std::nullopt},  // a build tree has no share/kelvane
+        {"build/tools/kvtool-print", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(installedShareFolder((folder.dir / c.program).string()), c.data) << c.program;
+    // from any folder, the helper finds the data as kvtool does
+    fs::create_directories("maps");
+    fs::current_path(folder.dir / "maps");
+    EXPECT_EQ(installedDataFolder((folder.dir / "prefix/libexec/kelvane/kvtool-print").string()), installed);
+}
