@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
-#include <sstream>
 
 #include "platform/host/file_system.h"
 #include "platform/pc/pc.h"
@@ -106,7 +105,7 @@ void onRun(CLI::App* cmd, const char* name, std::function<void()> work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Kelvane Map Editor companion tool"};
+    CLI::App app{"Kelvane Map Editor companion tool", "kvtool"};
     app.require_subcommand(1);
 
     std::string folder, out, in, file, data = "data", palette, like;
@@ -156,21 +155,5 @@ int main(int argc, char** argv) {
 
     addMapCommands(app, [argv] { handPrintOver(argv); });
 
-    // With nothing to do, the help is the answer, and the status says so.
-    if (argc < 2) {
-        std::cout << app.help();
-        return 2;
-    }
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        // A mistake on the command line is answered with what was typed, which
-        // may hold any bytes: written out as every other message of the tool.
-        std::ostringstream help, mistake;
-        int status = app.exit(e, help, mistake);
-        std::cout << printableLines(help.str());
-        std::cerr << printableLines(mistake.str());
-        return status;
-    }
-    return 0;
+    return runToolCommandLine(app, argc, argv);
 }

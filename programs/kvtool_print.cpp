@@ -11,6 +11,5 @@ int main(int argc, char** argv) {
     CLI::App app{"Kelvane Map Editor companion tool: print", "kvtool"};
     app.require_subcommand(1);
     addPrintCommand(app, printMap);
-    CLI11_PARSE(app, argc, argv);
-    return 0;
+    return runToolCommandLine(app, argc, argv);
 }

@@ -178,12 +178,17 @@ open('sets/kvashape.tsx', 'w').write(tsx)
 open('saved-external.tmx', 'w').write(text.replace(tileset.group(0), ' <tileset firstgid="1" source="sets/kvashape.tsx"/>\n'))
 PY
 for source in saved.tmx saved-xml.tmx saved-base64.tmx saved-zlib.tmx saved-gzip.tmx saved-zstd.tmx saved-external.tmx; do
-  for target in tiled-${source%.tmx}.tmx tiled-${source%.tmx}.tmj; do
+  # .json is the name Tiled's export gives a JSON map: imported as it is
+  for target in tiled-${source%.tmx}.tmx tiled-${source%.tmx}.tmj tiled-${source%.tmx}.json; do
     format=tmx
-    [ "${target##*.}" = tmj ] && format=json
+    [ "${target##*.}" != tmx ] && format=json
     tiled --export-map "$format" "$source" "$target" 2>tiled.err || fail "tiled --export-map $source: $(cat tiled.err)"
     grep -q 'tiledversion' "$target" || fail "$target was not written by Tiled"
-    "$kvtool" import "$target" -o back.dat || fail "kvtool import $target"
+    "$kvtool" import "$target" -o back.dat 2>import.err || fail "kvtool import $target: $(cat import.err)"
+    if [ "${target##*.}" = json ]; then
+      grep -q "^kvtool import: $target: read as a Tiled JSON map (.tmj), by what it holds\$" import.err ||
+        fail "kvtool import $target did not say what it took the file for: $(cat import.err)"
+    fi
     cmp -s saved.dat back.dat || fail "$target does not import back to saved.dat"
     echo "ok: Tiled's $target imports back to the same map file"
   done
@@ -204,7 +209,6 @@ printf '%-24s%-24s%-24s' "" "" "CROSSING AT DAWN" > named/manames.dat
 "$kvtool" export named/map3.dat -o named.tmx --data "$data" || fail "kvtool export named/map3.dat"
 for format in tmx json; do
   tiled --export-map "$format" named.tmx "tiled-named.$format" 2>tiled.err || fail "tiled --export-map named.tmx: $(cat tiled.err)"
-  [ "$format" = json ] && mv tiled-named.json tiled-named.tmj && format=tmj
   rm -rf into && mkdir into
   "$kvtool" import "tiled-named.$format" --into into >/dev/null || fail "kvtool import tiled-named.$format --into"
   [ "$(head -c 24 into/manames.dat)" = "CROSSING AT DAWN        " ] || fail "tiled-named.$format lost its description"

@@ -55,14 +55,17 @@ std::string saveFailure(MapFileResult result) {
 }  // namespace
 
 std::string editorDescription(const std::string& text) {
-    if (text.size() > DescriptionLength)
-        throw ToolError("the description \"" + text + "\" is " + std::to_string(text.size()) +
+    // judged by characters as the user typed them, not by the bytes of UTF-8
+    const std::vector<std::string> characters = charactersOf(text);
+    if (characters.size() > DescriptionLength)
+        throw ToolError("the description \"" + text + "\" is " + std::to_string(characters.size()) +
                         " characters long; the editor keeps " + std::to_string(DescriptionLength));
     std::string out;
-    for (char c : text) {
+    for (const std::string& character : characters) {
+        char c = character.size() == 1 ? character[0] : '\0';
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (glyphIndex(c) == 0)
-            throw ToolError("the description \"" + text + "\" holds '" + std::string(1, c) +
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\0' || glyphIndex(c) == 0)
+            throw ToolError("the description \"" + text + "\" holds '" + character +
                             "', which the editor cannot show (it shows letters, digits, blanks and . , ' - : ! ?)");
         out += c;
     }
@@ -87,9 +90,19 @@ std::int16_t addMapToFolder(const std::string& dir, const MapImage& map, const s
         throw ToolError(dir + ": " + numbered(number) + " exists and is kept; leave out --number to add the map " +
                         "as the first free number");
     }
+    const int recordsBefore = countMaps();
     MapFileResult result = writeMap(number, map, fitDescription(text));
     closeIndex();
     if (result != MapFileResult::Ok) throw ToolError(dir + ": " + numbered(number) + ": " + saveFailure(result));
+    // A number past the next free one leaves the records between blank, and the
+    // editor's browser lists each of them as a row that loads nothing.
+    const int firstBlank = recordsBefore + 1, lastBlank = number - 1;
+    if (firstBlank == lastBlank)
+        std::cerr << "kvtool: " << printableText(dir) << ": record " << firstBlank
+                  << " is left blank: the editor lists it as a row that loads nothing\n";
+    else if (firstBlank < lastBlank)
+        std::cerr << "kvtool: " << printableText(dir) << ": records " << firstBlank << "-" << lastBlank
+                  << " are left blank: the editor lists them as rows that load nothing\n";
     return number;
 }
 

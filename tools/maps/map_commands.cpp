@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdint>
@@ -9,10 +10,14 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <sstream>
+#include <vector>
 
 #include "kit/resource_file.h"
 #include "kit/resources.h"
 #include "model/map_generator.h"
+#include "platform/host/data_folder.h"
 #include "platform/host/file_system.h"
 #include "platform/host/files.h"
 #include "platform/pc/pc.h"
@@ -50,6 +55,80 @@ void runCommand(const char* name, const std::function<int()>& work) {
         status = 1;
     }
     if (status != 0) throw CLI::RuntimeError(status);
+}
+
+namespace {
+
+std::string lowerText(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// How many letters must be put in, taken out or changed to make one name the other.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0u : 1u)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+bool isHelpOption(const std::string& arg) { return arg == "-h" || arg == "--help" || arg == "--help-all"; }
+
+}  // namespace
+
+int runToolCommandLine(CLI::App& app, int argc, char** argv) {
+    const std::string tool = app.get_name();
+    std::vector<std::string> names;
+    for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; })) names.push_back(sub->get_name());
+    std::string commands;
+    for (const std::string& name : names) commands += (commands.empty() ? "" : ", ") + name;
+    auto mistake = [&](const std::string& where, const std::string& why) {
+        std::cerr << printableText(where + ": " + why) << "\n";
+        return 2;
+    };
+    // With nothing to do, the help is the answer, and the status says so.
+    if (argc < 2) {
+        std::cerr << printableLines(app.help());
+        return 2;
+    }
+    const std::string first = argv[1];
+    if (!first.empty() && first[0] == '-' && !isHelpOption(first))
+        return mistake(tool, first + ": give a command before its options, one of " + commands);
+    if (!isHelpOption(first) && std::find(names.begin(), names.end(), first) == names.end()) {
+        std::string nearest;
+        std::size_t best = std::string::npos;
+        for (const std::string& name : names)
+            if (std::size_t d = editDistance(lowerText(first), name); d < best) best = d, nearest = name;
+        return mistake(tool, "no command " + first + (nearest.empty() ? "" : "; did you mean " + nearest + "?") +
+                                 " (" + tool + " --help lists them)");
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        // the help asked for
+        std::ostringstream help, noise;
+        int status = app.exit(e, help, noise);
+        std::cout << printableLines(help.str());
+        return status;
+    } catch (const CLI::RuntimeError& e) {
+        return e.get_exit_code();  // the command has said what went wrong
+    } catch (const CLI::ParseError& e) {
+        // A mistake on the command line is answered with what was typed, which
+        // may hold any bytes: written out as every other message of the tool.
+        std::string where = tool;
+        for (CLI::App* sub : app.get_subcommands([](CLI::App*) { return true; }))
+            if (sub->parsed()) where += " " + sub->get_name();
+        return mistake(where, std::string(e.what()) + " (" + where + " --help)");
+    }
+    return 0;
 }
 
 namespace {
@@ -183,11 +262,8 @@ std::string dataFolderFor(const std::string& given, const std::string& mapPath,
     };
     std::string own = folderOf(mapPath);
     if (holdsAll(own)) return own;
-    std::string program = resolvedPath("/proc/self/exe");
-    if (!program.empty()) {
-        std::string installed = joinPath(folderOf(folderOf(program)), "share/kelvane");
-        if (holdsAll(installed)) return installed;
-    }
+    // the installed data, found as every installed program finds it (from bin/ or libexec/kelvane/)
+    if (auto installed = installedShareFolder("/proc/self/exe"); installed && holdsAll(*installed)) return *installed;
     std::string missing;
     for (const char* name : needed)
         if (missing.empty() && kindOf(joinPath(own, name)) != EntryKind::File) missing = name;
@@ -204,11 +280,13 @@ void addDataOption(CLI::App* cmd, std::string& data) {
 
 // ---- generate ----
 
-// A mistake in generate's options: said in one line, status 2, nothing written.
-[[noreturn]] void generateMistake(const std::string& why) {
-    std::cerr << "kvtool generate: " << printableText(why) << "\n";
+// A mistake in a command's options: said in one line, status 2, nothing written.
+[[noreturn]] void usageMistake(const char* command, const std::string& why) {
+    std::cerr << "kvtool " << command << ": " << printableText(why) << "\n";
     throw CLI::RuntimeError(2);
 }
+
+[[noreturn]] void generateMistake(const std::string& why) { usageMistake("generate", why); }
 
 // A whole number written in decimal digits alone, at most `most` (9 or more).
 bool parseWhole(const std::string& text, std::uint64_t most, std::uint64_t& value) {
@@ -430,6 +508,34 @@ void addExport(CLI::App& app) {
     });
 }
 
+// The format of a Tiled map to read, by what the file holds: XML begins with
+// '<', JSON with '{' (after blanks and a byte order mark). Tiled writes JSON
+// maps as .tmj, but as .json when exporting (--export-map json); whenever the
+// name does not say what the file holds, a note says what it was taken for.
+TiledFormat tiledFormatToRead(const std::string& path) {
+    TiledFormat named{};
+    const bool byName = tiledFormatOf(path, named);
+    std::vector<std::uint8_t> text;
+    try {
+        text = readTiledText(path);
+    } catch (const ToolError& e) {
+        throw ToolError(path + ": " + e.what());
+    }
+    std::size_t at = text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF ? 3 : 0;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) ++at;
+    const int first = at < text.size() ? text[at] : -1;
+    if (first != '<' && first != '{') {
+        if (byName) return named;  // its reader says what is wrong
+        throw ToolError(path + ": not a Tiled map: it begins with neither '<' (XML, .tmx) nor '{' (JSON, .tmj or "
+                               ".json)");
+    }
+    const TiledFormat held = first == '<' ? TiledFormat::Tmx : TiledFormat::Tmj;
+    if (!byName || named != held)
+        std::cerr << "kvtool import: " << printableText(path) << ": read as a Tiled "
+                  << (held == TiledFormat::Tmx ? "XML map (.tmx)" : "JSON map (.tmj)") << ", by what it holds\n";
+    return held;
+}
+
 void addImport(CLI::App& app) {
     struct Options {
         std::string input, output, into;
@@ -440,7 +546,7 @@ void addImport(CLI::App& app) {
     auto* cmd = app.add_subcommand("import", "Read a Tiled map made by export, or saved from it by Tiled in any "
                                              "layer format, back into a map file, or into a maps folder with its "
                                              "description so that the editor lists it");
-    cmd->add_option("TILED", o->input, "Tiled map (.tmx or .tmj)")->required();
+    cmd->add_option("TILED", o->input, "Tiled map (.tmx, or .tmj or .json for JSON)")->required();
     auto* output = cmd->add_option("-o,--output", o->output, "Map file to write (mapN.dat)");
     auto* into = cmd->add_option("--into", o->into, "Maps folder to add the map to, as the next number with its "
                                                     "record in manames.dat")->check(ExistingFolder);
@@ -452,9 +558,8 @@ void addImport(CLI::App& app) {
     force->needs(into);
     cmd->callback([o] {
         runCommand("import", [o] {
-            if (o->output.empty() && o->into.empty()) throw ToolError("give -o MAP.dat or --into FOLDER");
-            TiledFormat format;
-            tiledFormatOf(tiledName(o->input), format);
+            if (o->output.empty() && o->into.empty()) usageMistake("import", "give -o MAP.dat or --into FOLDER");
+            const TiledFormat format = tiledFormatToRead(o->input);
             TiledMap tiled;
             try {
                 tiled = importTiledFile(o->input, format);
@@ -482,12 +587,28 @@ void addImport(CLI::App& app) {
     });
 }
 
+// A length as the print command takes it, in millimetres: digits with at most
+// one point, then mm, cm or in (in any case), or no unit for millimetres.
+std::optional<double> lengthInMillimetres(const std::string& text) {
+    std::size_t end = 0, points = 0, digits = 0;
+    for (; end < text.size() && (std::isdigit(static_cast<unsigned char>(text[end])) || text[end] == '.'); ++end)
+        (text[end] == '.' ? points : digits) += 1;
+    if (digits == 0 || points > 1 || digits > 6) return std::nullopt;
+    const std::string unit = lowerText(text.substr(end));
+    double perUnit = 0;
+    if (unit.empty() || unit == "mm") perUnit = 1;
+    else if (unit == "cm") perUnit = 10;
+    else if (unit == "in") perUnit = 25.4;
+    else return std::nullopt;
+    return std::stod(text.substr(0, end)) * perUnit;
+}
+
 // The print command. Once its options are checked, kvtool hands the whole
 // command over (handOver does not return); the printing helper, which links
 // the PDF drawing, passes no hand-over and draws with `draw`.
 void addPrint(CLI::App& app, const std::function<void()>& handOver, PrintDrawing draw) {
     struct Options {
-        std::string map, output, data, paper = "a4", hex = "16mm";
+        std::string map, output, data, paper = "a4", hex = "16mm", fit;
     };
     auto o = std::make_shared<Options>();
     auto* cmd = app.add_subcommand("print", "Lay a map over as many PDF pages as it needs for the table, with "
@@ -495,20 +616,35 @@ void addPrint(CLI::App& app, const std::function<void()>& handOver, PrintDrawing
                                             "and a legend of the tiles");
     cmd->add_option("MAP", o->map, "Map file (mapN.dat)")->required();
     cmd->add_option("-o,--output", o->output, "PDF file to write")->required();
-    cmd->add_option("--paper", o->paper, "Paper size")->check(CLI::IsMember({"a4", "letter"}))->capture_default_str();
-    cmd->add_option("--hex", o->hex, "Distance from one hex column to the next, 5mm to 60mm")->capture_default_str();
+    cmd->add_option("--paper", o->paper, "Paper size: a4 or letter, in any case")->capture_default_str();
+    cmd->add_option("--hex", o->hex,
+                    "Distance from one hex column to the next, 5mm to 60mm, in mm, cm or in (16mm, 1.6cm, 0.6in; "
+                    "a bare number is in mm)")
+        ->capture_default_str();
+    cmd->add_option("--fit", o->fit, "Instead of --hex: the hex size that lays the map over C sheets across and R "
+                                     "down (CxR, as 2x2)")
+        ->excludes("--hex");
     addDataOption(cmd, o->data);
     cmd->callback([o, handOver, draw] {
         runCommand("print", [&] {
-            if (lowerExtension(o->output) != ".pdf") throw ToolError(o->output + ": the PDF's name must end in .pdf");
             PrintOptions options;
-            std::string hex = o->hex;
-            if (hex.size() > 2 && hex.compare(hex.size() - 2, 2, "mm") == 0) hex.resize(hex.size() - 2);
-            char* end = nullptr;
-            options.hexMillimetres = std::strtod(hex.c_str(), &end);
-            if (hex.empty() || *end != '\0' || !(options.hexMillimetres >= 5 && options.hexMillimetres <= 60))
-                throw ToolError("--hex " + o->hex + ": give a size from 5mm to 60mm, as 16mm");
-            if (o->paper == "letter") {
+            const std::string paper = lowerText(o->paper);
+            if (paper != "a4" && paper != "letter") usageMistake("print", "--paper " + o->paper + ": give a4 or letter");
+            auto millimetres = lengthInMillimetres(o->hex);
+            if (!millimetres || !(*millimetres >= 5 && *millimetres <= 60))
+                usageMistake("print", "--hex " + o->hex + ": give a length from 5mm to 60mm, as 16mm, 1.6cm or 0.6in");
+            options.hexMillimetres = *millimetres;
+            if (!o->fit.empty()) {
+                const auto x = lowerText(o->fit).find('x');
+                std::uint64_t across = 0, down = 0;
+                if (x == std::string::npos || !parseWhole(o->fit.substr(0, x), 20, across) ||
+                    !parseWhole(o->fit.substr(x + 1), 20, down) || across == 0 || down == 0)
+                    usageMistake("print", "--fit " + o->fit + ": give sheets across and down, 1 to 20 each, as 2x2");
+                options.fitAcross = static_cast<int>(across);
+                options.fitDown = static_cast<int>(down);
+            }
+            if (lowerExtension(o->output) != ".pdf") throw ToolError(o->output + ": the PDF's name must end in .pdf");
+            if (paper == "letter") {
                 options.pageWidth = 612;
                 options.pageHeight = 792;
             }

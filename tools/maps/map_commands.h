@@ -30,3 +30,9 @@ void addPrintCommand(CLI::App& app, PrintDrawing draw);
 // becomes "kvtool NAME: message" on the error stream, and a status other than
 // 0 ends the tool with it, through CLI11's silent runtime error.
 void runCommand(const char* name, const std::function<int()>& work);
+
+// Parses the tool's command line and runs the command it names; returns the
+// exit status. A mistake in using the tool is said in one line naming it
+// (an unknown command with the nearest known one, a missing or refused option)
+// with status 2; with no command at all, the help, status 2.
+int runToolCommandLine(CLI::App& app, int argc, char** argv);

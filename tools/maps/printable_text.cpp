@@ -96,3 +96,15 @@ std::string printableLines(std::string_view text) {
     }
     return out;
 }
+
+std::vector<std::string> charactersOf(std::string_view text) {
+    std::vector<std::string> characters;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t code = 0;
+        std::size_t length = static_cast<unsigned char>(text[i]) < 0x80 ? 1 : sequenceAt(text, i, code);
+        if (length == 0) length = 1;
+        characters.emplace_back(text.substr(i, length));
+        i += length;
+    }
+    return characters;
+}

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text with every control character written out: \n, \r and \t as such,
 // other C0 controls and DEL as \xHH, the C1 controls (U+0080..U+009F) as
@@ -14,3 +15,7 @@ std::string printableText(std::string_view text);
 
 // The same, line by line: the line breaks stay, each line is made printable.
 std::string printableLines(std::string_view text);
+
+// The text's characters, each as its bytes: a valid UTF-8 sequence is one
+// character, and so is each byte that is not part of one.
+std::vector<std::string> charactersOf(std::string_view text);
