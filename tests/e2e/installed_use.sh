@@ -22,7 +22,8 @@ refused() {
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 for f in bin/kelvane bin/kvtool libexec/kelvane/kvtool-print share/kelvane/files.lst share/kelvane/kvashape.ary \
-         share/applications/kelvane.desktop share/man/man1/kelvane.1 share/man/man1/kvtool.1; do
+         share/applications/kelvane.desktop share/icons/hicolor/64x64/apps/kelvane.png \
+         share/man/man1/kelvane.1 share/man/man1/kvtool.1; do
   [ -e "$scratch/prefix/$f" ] || fail "cmake --install did not put $f under the prefix"
 done
 
@@ -39,6 +40,10 @@ expected=$'\nOne or more of the above files is missing.  Please check the archiv
 # display it stops at the graphics check, after the file check found the data.
 grep -q '^Exec=env KELVANE_START=menu kelvane$' "$scratch/prefix/share/applications/kelvane.desktop" ||
   fail "the desktop entry does not start the editor as from the menu"
+grep -q '^Icon=kelvane$' "$scratch/prefix/share/applications/kelvane.desktop" ||
+  fail "the desktop entry names no icon"
+[ "$(head -c 8 "$scratch/prefix/share/icons/hicolor/64x64/apps/kelvane.png" | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
+  fail "the installed icon is no PNG"
 vga="A VGA/MCGA graphics card"
 mkdir "$scratch/home" "$scratch/cwd"
 refused env -C "$scratch/cwd" KELVANE_MAPS="$scratch/mine" DISPLAY= "$scratch/prefix/bin/kelvane"
@@ -57,6 +62,17 @@ awk 'BEGIN { printf " 16            17            1 \r\n"; for (i = 0; i < 272; 
 "$scratch/prefix/bin/kvtool" print "$scratch/map1.dat" -o "$scratch/map1.pdf" --data "$scratch/prefix/share/kelvane" \
   >/dev/null || fail "the installed kvtool did not print"
 [ "$(head -c 5 "$scratch/map1.pdf")" = "%PDF-" ] || fail "the installed kvtool's print wrote no PDF"
+# From a folder holding only a map, every installed command finds the installed
+# data without --data: the printing helper in libexec/kelvane as kvtool in bin/.
+mkdir "$scratch/maps"
+cp "$scratch/map1.dat" "$scratch/maps/map1.dat"
+for command in "print map1.dat -o map1.pdf" "render map1.dat -o map1.png" "minimap map1.dat -o mini.png" \
+               "export map1.dat -o map1.tmx"; do
+  # shellcheck disable=SC2086
+  env -C "$scratch/maps" "$scratch/prefix/bin/kvtool" $command >/dev/null ||
+    fail "the installed kvtool $command failed in a folder holding only a map"
+done
+[ "$(head -c 5 "$scratch/maps/map1.pdf")" = "%PDF-" ] || fail "the installed kvtool's print in a maps folder wrote no PDF"
 
 # The installed program in an empty folder shows its title from the installed data.
 KELVANE_PROGRAM="$scratch/prefix/bin/kelvane" bash "$here/window_title.sh" "$build" - \
