@@ -92,11 +92,13 @@ step deps setup "" scripts/install-deps.sh
 if wanted unit || wanted scenario || wanted rooms || wanted e2e || wanted web || wanted fuzz; then
   step build-release build "deps" build release "${release_targets[@]}"
 fi
-wanted asan && step build-asan build "deps" build asan
-wanted clang && step build-clang build "deps" build clang
-wanted fuzz && step build-fuzz build "deps" build fuzz
+# the shortest build whose tier takes longest first, so that the last tier
+# left running alone at the end is a short one
 # the web page, with the npm packages its script is put together from
 wanted web && step build-web build "deps" nice -n 10 scripts/build-web.sh
+wanted asan && step build-asan build "deps" build asan
+wanted fuzz && step build-fuzz build "deps" build fuzz
+wanted clang && step build-clang build "deps" build clang
 
 wanted unit && step unit tests "build-release" ctest --preset unit -j"$jobs"
 wanted scenario && step scenario tests "build-release" ctest --preset scenario -j"$jobs"
