@@ -267,7 +267,10 @@ struct PositionIterator {
     ReadPosition* position = nullptr;
 
     reference operator*() const { return *at; }
-    PositionIterator& operator++() { return *this += 1; }
+    PositionIterator& operator++() {
+        position->reached = ++at;
+        return *this;
+    }
     PositionIterator& operator--() { return *this += -1; }
     PositionIterator& operator+=(difference_type n) {
         at += n;
