@@ -131,7 +131,7 @@ start() {
   (
     eval "${command[$name]}"
     status=$?
-    times | awk 'NR == 2 { print $1, $2 }' >"$logs/$name.cpu"
+    times >"$logs/$name.cpu"  # its second line: the processes it waited for
     exit "$status"
   ) </dev/null >"$logs/$name.log" 2>&1 &
   pid_step[$!]=$name
@@ -188,10 +188,11 @@ done
 
 total=$(seconds_since "$t0")
 echo
-# cpu_seconds NAME: user + system seconds of a step's processes ("1m2.5s 0m3.1s")
+# cpu_seconds NAME: user + system seconds of a step's processes, from the
+# second line of `times` ("1m2.5s 0m3.1s")
 cpu_seconds() {
   [ -s "$logs/$1.cpu" ] || { echo -; return; }
-  awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.1f", t }' \
+  awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%.1f", t }' \
     "$logs/$1.cpu"
 }
 printf '%-14s %8s %8s  %s\n' step seconds "cpu s" result
