@@ -130,7 +130,8 @@ struct FolderListing {
 FolderListing folderListing(const std::string& folder);
 
 // Makes the folder, and every missing folder above it. Returns 0, or the
-// system's error number (EEXIST when something else has one of the names).
+// system's error number: EEXIST when something else has the folder's name,
+// ENOTDIR when something else has the name of a folder above it.
 int makeFolder(const std::string& path);
 
 // Makes the folder the current one for the rest of the run: relative names
