@@ -53,9 +53,9 @@ logs=$PWD/build-logs
 mkdir -p "$logs"
 
 # ---- the steps: a name, a lane, the steps it needs, a command ----
-# A lane runs one step at a time: the builds in "build", niced; the tiers in
-# "tests", but for the end-to-end tier, which mostly waits for windows and has
-# a lane of its own.
+# A lane runs one step at a time: the builds in "build", niced but for the
+# first (the g++ tree, which nothing runs beside); the tiers in "tests", but for
+# the end-to-end tier, which mostly waits for windows and has a lane of its own.
 
 declare -A lane needs command
 order=()
@@ -67,14 +67,21 @@ step() {  # step NAME LANE "NEEDS..." COMMAND...
   command[$name]=$(printf '%q ' "$@")
   order+=("$name")
 }
-build() {  # build PRESET [TARGET...]: configure and build with a preset
+# build [--beside] PRESET [TARGET...]: configure and build with a preset; with
+# --beside at a low priority, as it runs beside tiers
+build() {
+  local nice=()
+  if [ "$1" = --beside ]; then
+    nice=(nice -n 10)
+    shift
+  fi
   local preset=$1
   shift
   cmake --preset "$preset" || return 1
   if [ "$#" -eq 1 ] && [ "$1" = "-" ]; then
     return 0  # configured only: nothing of this tree is run
   fi
-  nice -n 10 cmake --build --preset "$preset" -j"$jobs" ${1:+--target "$@"}
+  "${nice[@]}" cmake --build --preset "$preset" -j"$jobs" ${1:+--target "$@"}
 }
 
 # What the g++ tree builds: everything for the whole run, else what the tiers run.
@@ -92,13 +99,14 @@ step deps setup "" scripts/install-deps.sh
 if wanted unit || wanted scenario || wanted rooms || wanted e2e || wanted web || wanted fuzz; then
   step build-release build "deps" build release "${release_targets[@]}"
 fi
-# the shortest build whose tier takes longest first, so that the last tier
-# left running alone at the end is a short one
-# the web page, with the npm packages its script is put together from
+# After the g++ tree, the web page first (a short build, then the longest tier
+# of the other trees: Chromium and Firefox) and the clang tree last, so that
+# what is left running alone at the end is a short tier. scripts/build-web.sh
+# installs the npm packages the page's script is put together from.
 wanted web && step build-web build "deps" nice -n 10 scripts/build-web.sh
-wanted asan && step build-asan build "deps" build asan
-wanted fuzz && step build-fuzz build "deps" build fuzz
-wanted clang && step build-clang build "deps" build clang
+wanted asan && step build-asan build "deps" build --beside asan
+wanted fuzz && step build-fuzz build "deps" build --beside fuzz
+wanted clang && step build-clang build "deps" build --beside clang
 
 wanted unit && step unit tests "build-release" ctest --preset unit -j"$jobs"
 wanted scenario && step scenario tests "build-release" ctest --preset scenario -j"$jobs"
