@@ -306,6 +306,10 @@ class Test:
             page.wait_for("kelvane.ended !== null", "the end of the program")
             self.check(page.evaluate("kelvane.ended") == 0, "the program ended with %s" % page.evaluate("kelvane.ended"))
             self.check(page.evaluate("!document.getElementById('ended').hidden"), "the page does not say it ended")
+            # the map went with the program: the plain title, nothing to lose by leaving
+            self.check(page.evaluate("document.title") == "Kelvane Map Editor V1.2" and
+                       page.evaluate("kelvane.unsaved") is False, "the ended editor's title reads '%s'" %
+                       page.evaluate("document.title"))
             page.evaluate("document.getElementById('start-again').click()")
             page.wait_for("kelvane.firstFrameMs > 0 && kelvane.ended === null && kelvane.waiting",
                           "the editor started again")
