@@ -81,6 +81,7 @@ class Firefox:
         self.events = []
         self.dialogs = []          # the prompts the pages opened (beforeunload, confirm, ...)
         self.dialog_answer = True
+        # prompts are left open for _take to answer, as dialog_answer says
         self.call("session.new", capabilities={"alwaysMatch": {"unhandledPromptBehavior": {"default": "ignore"}}})
         self.call("session.subscribe", events=["browsingContext.userPromptOpened", "log.entryAdded"])
 
@@ -194,9 +195,9 @@ class Page(kb.Page):
         self._started()
 
     def _started(self):
+        # the mouse stays where it was (self.at): the tab's input state outlives its page
         self.inputs = 0
         self.pointer = (320, 100)
-        self.at = None
         self.wait_for("document.readyState === 'complete' && window.kelvane !== undefined && "
                       "kelvane.firstFrameMs > 0", "the first frame")
         self.wait_idle()
