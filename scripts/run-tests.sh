@@ -6,7 +6,7 @@
 #   rooms     every #include and every library call against HACKING.md's rooms
 #   e2e       the real window under Xvfb, the exchange with Tiled, printing,
 #             installing, re-skinning (g++, build/)
-#   clang     unit, scenario and rooms built with clang++ (build-clang/)
+#   clang     unit, scenario and rooms built with clang++ (build-clang/, -O3)
 #   asan      unit, scenario and rooms under AddressSanitizer and
 #             UndefinedBehaviorSanitizer (build-asan/)
 #   fuzz      every fuzz target from its seeds for 10 s (build-fuzz/)
@@ -105,7 +105,9 @@ fi
 # installs the npm packages the page's script is put together from.
 wanted web && step build-web build "deps" nice -n 10 scripts/build-web.sh
 wanted asan && step build-asan build "deps" build --beside asan
-wanted fuzz && step build-fuzz build "deps" build --beside fuzz
+fuzz_targets=()
+for source in fuzz/fuzz_*.cpp; do fuzz_targets+=("$(basename "$source" .cpp)"); done
+wanted fuzz && step build-fuzz build "deps" build --beside fuzz "${fuzz_targets[@]}"  # not the programs
 wanted clang && step build-clang build "deps" build --beside clang
 
 wanted unit && step unit tests "build-release" ctest --preset unit -j"$jobs"
